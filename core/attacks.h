@@ -1,0 +1,56 @@
+// core/attacks.h: precomputed attack sets, the magic slider lookups, the
+// between-squares table, bit counting and the castling-rights masks.
+// Built once by init_attack_tables() before the command loop starts; read-only afterwards.
+#pragma once
+#include <cstdint>
+
+#include "core/types.h"
+
+namespace varnok {
+
+struct attack_lookup_t {
+  const uint64_t* table;  // this square's block in the storage table
+  uint64_t mask;          // relevant occupancy
+  uint64_t magic;         // multiplier
+  int32_t shift;          // 64 - bits in mask
+};
+
+extern uint8_t popcnt_lookup[65536];          // set bits of a 16-bit value
+extern uint64_t _b_piece_area[16][64];        // attacks of a piece code on an empty board
+extern attack_lookup_t bishop_attack_lookup[64];
+extern attack_lookup_t rook_attack_lookup[64];
+extern uint64_t _b_line[64][64];              // squares strictly between a and b, 0 off-line
+extern int32_t rook_c_flag_mask[64];          // rights kept when a move starts or ends here
+extern const int32_t king_c_flag_mask[2];     // rights kept when that colour's king moves
+
+void init_attack_tables();
+
+// Bits are counted with the 16-bit table, four loads per set (the NO-POPCNT build).
+inline int popcount(uint64_t b) {
+  return popcnt_lookup[b & 0xffff] + popcnt_lookup[(b >> 16) & 0xffff] +
+         popcnt_lookup[(b >> 32) & 0xffff] + popcnt_lookup[b >> 48];
+}
+
+inline int lsb(uint64_t b) { return __builtin_ctzll(b); }
+
+inline int pop_lsb(uint64_t& b) {
+  int s = __builtin_ctzll(b);
+  b &= b - 1;
+  return s;
+}
+
+inline uint64_t bishop_attacks(int s, uint64_t occ) {
+  const attack_lookup_t& r = bishop_attack_lookup[s];
+  return r.table[((occ & r.mask) * r.magic) >> r.shift];
+}
+
+inline uint64_t rook_attacks(int s, uint64_t occ) {
+  const attack_lookup_t& r = rook_attack_lookup[s];
+  return r.table[((occ & r.mask) * r.magic) >> r.shift];
+}
+
+inline uint64_t queen_attacks(int s, uint64_t occ) {
+  return bishop_attacks(s, occ) | rook_attacks(s, occ);
+}
+
+}  // namespace varnok

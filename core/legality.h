@@ -1,0 +1,21 @@
+// core/legality.h: check and pin detection, the legality test for generated
+// moves and the pseudo-legality test for moves from elsewhere (table, killers).
+#pragma once
+#include "core/board.h"
+
+namespace varnok {
+
+// Fill in_check and pinned for the side to move.
+void set_pins_and_checks(board_t& b);
+
+// Is square s attacked by the side not to move, with occupancy occ and the
+// enemy men `enemy` taken as still present?
+bool square_attacked(const board_t& b, int s, uint64_t occ, uint64_t enemy);
+
+// 1 when the pseudo-legal move leaves the own king safe.
+int legal_move(const board_t& b, move_t m);
+
+// Non-zero when m is pseudo-legal in b (any move word is accepted as input).
+int is_pseudo_legal(const board_t& b, move_t m);
+
+}  // namespace varnok

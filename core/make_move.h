@@ -1,0 +1,12 @@
+// core/make_move.h: playing a move on a position record (copy-make).
+#pragma once
+#include "core/board.h"
+
+namespace varnok {
+
+// Push a copy of the current state and play `m` on it, updating the mailbox,
+// bitboards, rights, ep, counters, phase, piece-square sums and both keys, then
+// set_pins_and_checks. `m` must be legal in the current state.
+void make_move(position_t& pos, move_t m);
+
+}  // namespace varnok

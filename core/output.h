@@ -1,0 +1,12 @@
+// core/output.h: the one way the engine writes to standard output.
+// Each call formats a complete text and hands it to stdout in a single write,
+// so lines from the command loop, the search driver and the main search
+// thread never interleave.
+#pragma once
+
+namespace varnok {
+
+// printf-style; the text (normally ending in '\n') is written whole.
+[[gnu::format(printf, 1, 2)]] void print_line(const char* fmt, ...);
+
+}  // namespace varnok
