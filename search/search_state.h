@@ -1,0 +1,95 @@
+// search/search_state.h: the records the command loop, the search driver and the
+// search threads share: settings that outlive a search, the state of the current
+// search, the principal variation, the per-depth counters, the thread records,
+// the start-up search tables, move text and the info line.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "core/board.h"
+
+namespace varnok {
+
+constexpr int MAX_THREADS = 128;
+constexpr int MAX_DEPTH = 99;
+
+// Lives for the whole process. max_threads and thread_positions change only
+// through set_max_threads, while no search runs.
+struct search_settings_t {
+  int32_t max_threads;
+  int32_t ponder;                 // the Ponder option: scales the soft time limits
+  position_t* position;           // the game position, owned by the command loop
+  position_t* thread_positions;   // max_threads records; record i belongs to search thread i
+  std::mutex mutex;               // the search mutex (see search_status_t)
+};
+
+// One search. "go" resets it (reset_search_status) before filling it, while no
+// search thread runs. Thread contract:
+//   stop, infinite, pondering   written under the mutex; stop is read without it
+//                               at every node and only goes from 0 to 1 during a search
+//   done                        written once under the mutex by the main search thread
+//   score, depth, time_index    written by the main search thread only; depth is
+//                               read by the driver, score by the driver after the join
+//   the rest                    written before the driver starts, read-only afterwards
+struct search_status_t {
+  int32_t max_depth;
+  std::atomic<int32_t> stop;
+  std::atomic<int32_t> done;
+  std::atomic<int32_t> score;
+  std::atomic<int32_t> depth;
+  std::atomic<int32_t> time_index;
+  uint64_t start_time;        // ms, monotonic
+  uint64_t max_time;          // hard limit, ms after start_time
+  uint64_t time_targets[10];  // soft limits, ms after start_time; 0 = none
+  std::atomic<int32_t> infinite;
+  std::atomic<int32_t> pondering;
+  int32_t time;               // clock of the side to move, ms
+  int32_t inc;
+  int32_t movestogo;
+  int32_t go_depth;
+  int32_t movetime;
+};
+
+extern search_settings_t search_settings;
+extern search_status_t search_status;
+
+// Row p: the best line below ply p, ended by 0. Written by the main search
+// thread only; the driver reads it after joining the search threads.
+extern move_t pv[MAX_PLY][MAX_PLY];
+
+// How many threads have arrived at each iteration depth (guarded by the mutex).
+extern int32_t shared_search_depth_cnt[MAX_DEPTH + 1];
+
+// lmr[d][n]: late-move reduction at remaining depth d with n moves searched,
+// floor(sqrt(d * n / 8)). Built by init_search_tables at start-up.
+extern int32_t lmr[MAX_DEPTH + 1][MAX_MOVES];
+// lmp[improving][d]: moves searched after which the quiet stage is skipped.
+extern const int32_t lmp[2][11];
+
+void init_search_tables();
+
+// Zero every field of search_status.
+void reset_search_status();
+
+// Clamp n to 1..128, re-create and clear the thread records, print "threads=<n>".
+// If the records cannot be allocated, fewer are kept (an "info string" line says so).
+void set_max_threads(int n);
+
+// Clear the game position, empty the table with new keys, clear every thread record.
+void full_reset_search_data();
+
+// Long algebraic text of m (e2e4, e7e8q), in a per-thread buffer that the
+// next call from the same thread overwrites.
+const char* move_to_str(move_t m);
+
+// Score text of the info line: "cp N" or "mate N".
+void score_text(int score, char* out, int size);
+
+// Print one info line (main search thread only).
+void uci_info();
+
+// Milliseconds of the monotonic clock.
+uint64_t now_ms();
+
+}  // namespace varnok

@@ -1,0 +1,195 @@
+// search/tt.cpp: transposition table storage, sizing and the probe/store rules.
+#include "search/tt.h"
+
+#include <cinttypes>
+#include <ctime>
+#include <new>
+
+#include "core/attacks.h"
+#include "core/hash_keys.h"
+#include "core/output.h"
+#include "search/search_state.h"
+
+namespace varnok {
+
+hash_store_t hash_store = {nullptr, 0, 0, 0};
+
+namespace {
+
+constexpr int MIN_ENTRY_BITS = 16;  // 1 MB of 16-byte entries
+constexpr int MAX_ENTRY_BITS = 58;  // keeps 16 x entries far from 64-bit overflow
+
+// Entries for a request of `megabytes`: 2^(significant bits of MB * 2^20 / 32),
+// i.e. the largest power of two of bytes within the request.
+int entry_bits_for(uint64_t megabytes) {
+  if (megabytes == 0) megabytes = 1;
+  // MB * 2^20 / 32 = MB * 2^15; past 2^(MAX_ENTRY_BITS - 16) MB the answer is capped anyway.
+  if (megabytes >= (uint64_t(1) << (MAX_ENTRY_BITS - 16))) return MAX_ENTRY_BITS;
+  uint64_t n = megabytes << 15;
+  int bits = 64 - __builtin_clzll(n);
+  return bits < MIN_ENTRY_BITS ? MIN_ENTRY_BITS : bits;
+}
+
+int bits_of(uint64_t entries) { return entries ? 63 - __builtin_clzll(entries) : 0; }
+
+hash_entry_t* allocate_entries(int bits) {
+  return new (std::nothrow) hash_entry_t[uint64_t(1) << bits];
+}
+
+// The last resort when not even 1 MB can be allocated: a static 1 MB table
+// (zero pages until used), so the engine always has a working table.
+hash_entry_t fallback_table[uint64_t(1) << MIN_ENTRY_BITS];
+
+void release_table() {
+  if (hash_store.table != fallback_table) delete[] hash_store.table;
+  hash_store.table = nullptr;
+}
+
+void install(hash_entry_t* table, int bits) {
+  uint64_t entries = uint64_t(1) << bits;
+  hash_store.table = table;
+  hash_store.size = entries * sizeof(hash_entry_t);
+  hash_store.mask = entries - 1;
+}
+
+}  // namespace
+
+void clear_hash_table() {
+  uint64_t entries = hash_store.table ? hash_store.mask + 1 : 0;
+  for (uint64_t i = 0; i < entries; ++i) {
+    hash_store.table[i].data.store(0, std::memory_order_relaxed);
+    hash_store.table[i].check.store(0, std::memory_order_relaxed);
+  }
+  hash_store.generation = 0;
+}
+
+void reset_hash_key(position_t& pos, unsigned seed) {
+  clear_hash_table();
+  draw_hash_keys(pos, seed);
+}
+
+void reset_hash_key(position_t& pos) { reset_hash_key(pos, static_cast<unsigned>(std::time(nullptr))); }
+
+void set_hash_size(uint64_t megabytes) {
+  int want = entry_bits_for(megabytes);
+  int old_bits = hash_store.table ? bits_of(hash_store.mask + 1) : 0;
+
+  hash_entry_t* table = allocate_entries(want);
+  if (table) {
+    release_table();
+    install(table, want);
+  } else {
+    // The old table may be what stands in the way: give it back and retry,
+    // then fall back to the old size, or at start-up to halved sizes.
+    release_table();
+    int got = MIN_ENTRY_BITS;
+    if ((table = allocate_entries(want)) != nullptr) {
+      got = want;
+    } else {
+      for (int b = old_bits ? old_bits : want - 1; b >= MIN_ENTRY_BITS; --b) {
+        if ((table = allocate_entries(b)) != nullptr) {
+          got = b;
+          break;
+        }
+      }
+    }
+    if (!table) table = fallback_table;
+    install(table, got);
+    if (got != want)
+      print_line("info string hash table of %" PRIu64 "MB could not be allocated, using %" PRIu64 "MB\n",
+                 (uint64_t(16) << want) >> 20, hash_store.size >> 20);
+  }
+
+  if (search_settings.position)
+    reset_hash_key(*search_settings.position);
+  else
+    clear_hash_table();
+  print_line("hash=%" PRIu64 "MB\n", hash_store.size >> 20);
+}
+
+void set_hash_data(uint64_t key, move_t move, int score, int static_eval, int depth, int bound,
+                   int ply) {
+  hash_entry_t& e = hash_entry_for(key);
+  uint64_t old_data = e.data.load(std::memory_order_relaxed);
+  uint64_t old_check = e.check.load(std::memory_order_relaxed);
+  uint64_t g = static_cast<uint64_t>(hash_store.generation & 63);
+  if ((old_check ^ key) != old_data && hash_depth(old_data) > depth &&
+      static_cast<uint64_t>(hash_generation(old_data)) == g)
+    return;
+  uint64_t data = static_cast<uint64_t>(move & 0xffff) |
+                  static_cast<uint64_t>(static_cast<uint16_t>(score_to_hash(score, ply))) << 16 |
+                  static_cast<uint64_t>(static_cast<uint16_t>(static_eval)) << 32 |
+                  static_cast<uint64_t>(static_cast<uint8_t>(depth)) << 48 |
+                  static_cast<uint64_t>(bound & 3) << 56 | g << 58;
+  e.data.store(data, std::memory_order_relaxed);
+  e.check.store(key ^ data, std::memory_order_relaxed);
+}
+
+void set_hash_eval(uint64_t key, int static_eval) {
+  hash_entry_t& e = hash_entry_for(key);
+  uint64_t old_data = e.data.load(std::memory_order_relaxed);
+  uint64_t old_check = e.check.load(std::memory_order_relaxed);
+  uint64_t g = static_cast<uint64_t>(hash_store.generation & 63);
+  if ((old_check ^ key) != old_data && hash_depth(old_data) > -2 &&
+      static_cast<uint64_t>(hash_generation(old_data)) == g)
+    return;
+  uint64_t data = static_cast<uint64_t>(static_cast<uint16_t>(static_eval)) << 32 |
+                  uint64_t(0xfe) << 48 | g << 58;
+  e.data.store(data, std::memory_order_relaxed);
+  e.check.store(key ^ data, std::memory_order_relaxed);
+}
+
+namespace {
+
+// The table's quick plausibility test of a stored move (pins, checks and
+// attacked castling squares are left to legal_move).
+bool plausible_move(const board_t& b, move_t m) {
+  int from = move_from(m), to = move_to(m);
+  int p = b.squares[from];
+  if (p == EMPTY || (p >> 3) != b.side) return false;
+  int victim = b.squares[to];
+  if (victim != EMPTY && (victim >> 3) == b.side) return false;
+  uint64_t all = b.occ[0] | b.occ[1];
+  switch (p & 7) {
+    case PAWN: {
+      if (move_promo(m) == 0 && (row_of(to) == 0 || row_of(to) == 7)) return false;
+      int step = b.side == WHITE ? -8 : 8;
+      if (to == from + step && victim == EMPTY) return true;
+      int start_row = b.side == WHITE ? 6 : 1;
+      if (row_of(from) == start_row && to == from + 2 * step && victim == EMPTY &&
+          b.squares[from + step] == EMPTY)
+        return true;
+      if (!(_b_piece_area[p][from] & bit(to))) return false;
+      return victim != EMPTY || to == b.ep;
+    }
+    case KNIGHT:
+      return (_b_piece_area[p][from] & bit(to)) != 0;
+    case BISHOP:
+    case ROOK:
+    case QUEEN:
+      return (_b_piece_area[p][from] & bit(to)) && !(_b_line[from][to] & all);
+    case KING: {
+      int d = to - from;
+      if (d != 2 && d != -2) return (_b_piece_area[p][from] & bit(to)) != 0;
+      if (b.c_flag == 0 || victim != EMPTY || b.squares[(from + to) / 2] != EMPTY) return false;
+      if (d == 2) return (b.c_flag & (b.side == WHITE ? CASTLE_WK : CASTLE_BK)) != 0;
+      return b.squares[to - 1] == EMPTY && (b.c_flag & (b.side == WHITE ? CASTLE_WQ : CASTLE_BQ)) != 0;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+uint64_t get_hash_data(const position_t& pos) {
+  const hash_entry_t& e = hash_entry_for(pos.hash_key);
+  uint64_t data = e.data.load(std::memory_order_relaxed);
+  uint64_t check = e.check.load(std::memory_order_relaxed);
+  if ((check ^ pos.hash_key) != data) return 0;
+  move_t m = hash_move(data);
+  if ((m & MOVE_MASK) == 0) return data;
+  return plausible_move(*pos.board, m) ? data : 0;
+}
+
+}  // namespace varnok
