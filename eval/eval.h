@@ -1,0 +1,15 @@
+// eval/eval.h: the static evaluation of a board state, with the shared pawn hash.
+// Tables come from eval_tables.h; the pawn hash entries are written here.
+#pragma once
+#include "core/board.h"
+
+namespace varnok {
+
+// Static value of the state in hundredths of a pawn, from the side to move's
+// point of view, including +10 for having the move. Tapered between a middle
+// game and an end game sum by b.phase (128 and above: end game only).
+// Needs both kings on the board and no pawn on rank 1 or 8. Safe to call from
+// any thread at any time; its only side effect is the pawn hash store on a miss.
+int eval(const board_t& b);
+
+}  // namespace varnok
