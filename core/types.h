@@ -40,7 +40,9 @@ constexpr bool same_move(move_t a, move_t b) { return ((a ^ b) & MOVE_MASK) == 0
 // Search limits shared by the position record and the searches.
 constexpr int MAX_PLY = 128;       // board states per position record
 constexpr int MAX_KEYS = 1024;     // key history per position record
-constexpr int MAX_MOVES = 256;     // room every move list provides
+// Room every move list provides: 15 queens and a king (at most 16 men a side)
+// have fewer than 416 pseudo-legal moves, so no position set-up accepts can overflow it.
+constexpr int MAX_MOVES = 512;
 
 constexpr int row_of(int s) { return s >> 3; }
 constexpr int col_of(int s) { return s & 7; }

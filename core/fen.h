@@ -1,0 +1,33 @@
+// core/fen.h: position set-up from FEN text and move lists, and the board print.
+// Set-up validates its input: a text that cannot be a chess position leaves the
+// record untouched, and a move list stops at the first move that is not legal.
+#pragma once
+#include <string>
+
+#include "core/board.h"
+
+namespace varnok {
+
+inline constexpr const char* initial_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+
+// Set the record up from a FEN (placement, side, castling, en passant; counters
+// are ignored) and play the moves after a "moves" word. The root key survives.
+// Returns false, with the reason in *error and the record untouched, when the
+// FEN is rejected. A bad move in the list is reported through *error while the
+// function still returns true (the moves before it stay played).
+bool read_fen(position_t& pos, const char* text, std::string* error = nullptr);
+
+// Play the legal moves that follow the first "moves" word in text on top of the
+// current state, copying each new state back into the current slot so that the
+// game's moves use no stack room. Stops at the first move that is unparsable
+// or illegal; returns false and names that move in *error.
+bool apply_move_list(position_t& pos, const char* text, std::string* error = nullptr);
+
+// Parse one move in long algebraic notation and return it when it is legal in b
+// (with the promotion type the text gives), else 0.
+move_t parse_legal_move(const board_t& b, const char* text, size_t length);
+
+// The board as an 8 x 8 character grid.
+void print_board(const board_t& b);
+
+}  // namespace varnok

@@ -1,0 +1,104 @@
+#include "core/legality.h"
+
+#include "core/attacks.h"
+
+namespace varnok {
+
+bool square_attacked(const board_t& b, int s, uint64_t occ, uint64_t enemy) {
+  const uint64_t* po = b.piece_occ;
+  return (po[PAWN] & enemy & _b_piece_area[8 * b.side][s]) ||
+         (po[KNIGHT] & enemy & _b_piece_area[KNIGHT][s]) ||
+         (_b_piece_area[KING][s] & bit(b.k_sq[b.side ^ 1])) ||
+         (bishop_attacks(s, occ) & (po[BISHOP] | po[QUEEN]) & enemy) ||
+         (rook_attacks(s, occ) & (po[ROOK] | po[QUEEN]) & enemy);
+}
+
+void set_pins_and_checks(board_t& b) {
+  const int k = b.k_sq[b.side];
+  if (k == NO_SQ) return;
+  const uint64_t own = b.occ[b.side], enemy = b.occ[b.side ^ 1], all = own | enemy;
+  const uint64_t* po = b.piece_occ;
+  const uint64_t diag = bishop_attacks(k, all), straight = rook_attacks(k, all);
+
+  // X-ray from the king: what becomes visible once the first own man on each ray is lifted.
+  const uint64_t diag_x = bishop_attacks(k, all & ~(own & diag)) & ~diag;
+  const uint64_t straight_x = rook_attacks(k, all & ~(own & straight)) & ~straight;
+  uint64_t pinners = (enemy & (po[BISHOP] | po[QUEEN]) & diag_x) | (enemy & (po[ROOK] | po[QUEEN]) & straight_x);
+  uint64_t between = 0;
+  while (pinners) between |= _b_line[k][pop_lsb(pinners)];
+  b.pinned = own & between;
+
+  const bool check = (po[PAWN] & enemy & _b_piece_area[8 * b.side][k]) ||
+                     (po[KNIGHT] & enemy & _b_piece_area[KNIGHT][k]) ||
+                     (_b_piece_area[KING][k] & bit(b.k_sq[b.side ^ 1])) ||
+                     (diag & (po[BISHOP] | po[QUEEN]) & enemy) ||
+                     (straight & (po[ROOK] | po[QUEEN]) & enemy);
+  b.in_check = check;
+}
+
+int legal_move(const board_t& b, move_t m) {
+  const int k = b.k_sq[b.side];
+  if (k == NO_SQ) return 0;
+  const int to = move_to(m), from = move_from(m);
+  const uint64_t own = b.occ[b.side], enemy = b.occ[b.side ^ 1];
+
+  if ((b.squares[from] & 7) == KING) {
+    if (to - from == 2 || to - from == -2) {
+      if (b.in_check) return 0;
+      if (square_attacked(b, (from + to) / 2, own | enemy, enemy)) return 0;
+    }
+    // Lift the king so that a checking slider's ray passes through its origin.
+    const uint64_t enemy_left = enemy & ~bit(to);
+    return !square_attacked(b, to, ((own & ~bit(from)) | bit(to)) | enemy_left, enemy_left);
+  }
+
+  const bool en_passant = to == b.ep && (b.squares[from] & 7) == PAWN;
+  if (b.in_check || en_passant) {
+    const int victim = en_passant ? to ^ 8 : to;
+    const uint64_t enemy_left = enemy & ~bit(victim);
+    return !square_attacked(b, k, ((own & ~bit(from)) | bit(to)) | enemy_left, enemy_left);
+  }
+  if (!(b.pinned & bit(from))) return 1;
+  // A pinned man may only move along the line through its king.
+  return (_b_line[k][to] & bit(from)) || (_b_line[k][from] & bit(to)) ? 1 : 0;
+}
+
+int is_pseudo_legal(const board_t& b, move_t m) {
+  const int to = move_to(m), from = move_from(m);
+  const int p = b.squares[from], q = b.squares[to];
+  if (p == EMPTY || (p >> 3) != b.side) return 0;
+  if (q != EMPTY && (q >> 3) == (p >> 3)) return 0;
+  const uint64_t all = b.occ[0] | b.occ[1];
+
+  switch (p & 7) {
+    case PAWN: {
+      const int row = row_of(to);
+      if (move_promo(m) == 0 && (row == 0 || row == 7)) return 0;
+      if (b.side == WHITE) {
+        if (to == from - 8 && q == EMPTY) return 1;
+        if (to == from - 16 && row == 4 && b.squares[from - 8] == EMPTY && q == EMPTY) return 1;
+      } else {
+        if (to == from + 8 && q == EMPTY) return 1;
+        if (to == from + 16 && row == 3 && b.squares[from + 8] == EMPTY && q == EMPTY) return 1;
+      }
+      if (_b_piece_area[8 * b.side][from] & bit(to)) return q != EMPTY || to == b.ep;
+      return 0;
+    }
+    case KNIGHT:
+      return (_b_piece_area[KNIGHT][from] & bit(to)) != 0;
+    case BISHOP:
+    case ROOK:
+    case QUEEN:
+      return (_b_piece_area[p & 7][from] & bit(to)) && !(_b_line[from][to] & all);
+    default: {  // king
+      if (to - from != 2 && to - from != -2) return (_b_piece_area[KING][from] & bit(to)) != 0;
+      const int passed = (from + to) / 2;
+      if (!b.c_flag || q != EMPTY || b.squares[passed] != EMPTY) return 0;
+      if (to > from) return b.c_flag & (b.side == WHITE ? CASTLE_WK : CASTLE_BK);
+      if (b.squares[to - 1] != EMPTY) return 0;
+      return b.c_flag & (b.side == WHITE ? CASTLE_WQ : CASTLE_BQ);
+    }
+  }
+}
+
+}  // namespace varnok

@@ -1,0 +1,128 @@
+#include "core/make_move.h"
+
+#include "core/attacks.h"
+#include "core/hash_keys.h"
+#include "core/legality.h"
+#include "eval/eval_tables.h"
+
+namespace varnok {
+
+void make_move(position_t& pos, move_t m) {
+  const int to = move_to(m), from = move_from(m), promo = move_promo(m);
+  board_t* b = pos.board + 1;
+  *b = *pos.board;
+  pos.board = b;
+  count_node(pos);
+  b->last_move = m;
+
+  const z_keys_t& z = shared_z_keys;
+  const int us = b->side;
+  const int piece = b->squares[from], type = piece & 7;
+  const int captured = b->squares[to];
+
+  uint64_t key = pos.hash_key ^ z.side_key;
+  int dmid = pst_mid[piece][to] - pst_mid[piece][from];
+  int dend = pst_end[piece][to] - pst_end[piece][from];
+  ++b->fifty_cnt;
+
+  // The old rights leave the key; the final ones enter it below.
+  if (b->c_flag) key ^= z.castle_keys[b->c_flag];
+
+  const uint64_t moved = z.piece_keys[from][piece] ^ z.piece_keys[to][piece];
+  key ^= moved;
+  if (type == PAWN || type == KING) b->phash_key ^= moved;
+
+  if (b->ep != NO_SQ) {
+    key ^= z.piece_keys[b->ep][EP_KEY];
+    b->ep = NO_SQ;
+  }
+
+  b->squares[from] = EMPTY;
+  b->squares[to] = static_cast<uint8_t>(piece);
+  b->c_flag &= rook_c_flag_mask[from];
+  b->occ[us] ^= bit(from) | bit(to);
+
+  if (captured != EMPTY) {
+    b->fifty_cnt = 0;
+    b->occ[us ^ 1] ^= bit(to);
+    key ^= z.piece_keys[to][captured];
+    b->piece_occ[captured & 7] ^= bit(to);
+    dmid += pst_mid[captured][to];
+    dend += pst_end[captured][to];
+    // Saturate: captures of promoted men could otherwise wrap the byte past 255.
+    const int phase = b->phase + piece_phase[captured & 7];
+    b->phase = static_cast<uint8_t>(phase < 255 ? phase : 255);
+    if ((captured & 7) == PAWN) b->phash_key ^= z.piece_keys[to][captured];
+    b->c_flag &= rook_c_flag_mask[to];
+  }
+
+  if (type == KING) {
+    b->k_sq[us] = static_cast<uint8_t>(to);
+    b->c_flag &= king_c_flag_mask[us];
+    if (to - from == 2 || to - from == -2) {
+      // Castling: the rook jumps to the square the king crossed. Its own
+      // piece-square values stay counted on its corner; the move earns a flat 20.
+      const int r = to > from ? (us == WHITE ? 63 : 7) : (us == WHITE ? 56 : 0);
+      const int n = (from + to) / 2;
+      const int rp = b->squares[r];
+      key ^= z.piece_keys[r][rp] ^ z.piece_keys[r][EMPTY];
+      b->squares[r] = EMPTY;
+      b->occ[rp >> 3] &= ~bit(r);
+      b->piece_occ[rp & 7] &= ~bit(r);
+      const int rc = 8 * us + ROOK;
+      const int oc = b->squares[n];
+      key ^= z.piece_keys[n][oc] ^ z.piece_keys[n][rc];
+      b->squares[n] = static_cast<uint8_t>(rc);
+      b->occ[us] |= bit(n);
+      b->piece_occ[ROOK] |= bit(n);
+      b->occ[us ^ 1] &= ~bit(n);
+      dmid += 20;
+    }
+  } else {
+    b->piece_occ[type] ^= bit(from) | bit(to);
+  }
+
+  if (b->c_flag) key ^= z.castle_keys[b->c_flag];
+
+  if (type == PAWN) {
+    b->fifty_cnt = 0;
+    if (promo) {
+      const int pc = 8 * us, np = promo + pc;
+      key ^= z.piece_keys[to][pc] ^ z.piece_keys[to][np];
+      b->phash_key ^= z.piece_keys[to][pc];
+      b->squares[to] = static_cast<uint8_t>(np);
+      b->piece_occ[promo] |= bit(to);
+      b->piece_occ[PAWN] &= ~bit(to);
+      dmid += pst_mid[np][to] - pst_mid[pc][to];
+      dend += pst_end[np][to] - pst_end[pc][to];
+    } else if (to - from == 16 || to - from == -16) {
+      b->ep = static_cast<uint8_t>(to ^ 8);
+      key ^= z.piece_keys[to ^ 8][EP_KEY];
+    } else if (to - from != 8 && to - from != -8 && captured == EMPTY) {
+      // En passant: the captured pawn stands beside the origin, on the destination's file.
+      const int c = to ^ 8, ec = 8 * (us ^ 1), cp = b->squares[c];
+      dmid += pst_mid[ec][c];
+      dend += pst_end[ec][c];
+      key ^= z.piece_keys[c][cp] ^ z.piece_keys[c][EMPTY];
+      b->phash_key ^= z.piece_keys[c][cp];
+      b->squares[c] = EMPTY;
+      b->occ[us ^ 1] &= ~bit(c);
+      b->piece_occ[PAWN] &= ~bit(c);
+    }
+  }
+
+  if (us == WHITE) {
+    b->score_mid = static_cast<int16_t>(b->score_mid + dmid);
+    b->score_end = static_cast<int16_t>(b->score_end + dend);
+  } else {
+    b->score_mid = static_cast<int16_t>(b->score_mid - dmid);
+    b->score_end = static_cast<int16_t>(b->score_end - dend);
+  }
+
+  pos.hash_key = key;
+  pos.hash_keys[++pos.hash_keys_idx] = key;
+  b->side ^= 1;
+  set_pins_and_checks(*b);
+}
+
+}  // namespace varnok

@@ -1,0 +1,72 @@
+// core/pawn_sets.h: set-wise pawn geometry and list writers shared by the
+// move generators (internal to core).
+#pragma once
+#include "core/attacks.h"
+#include "core/movegen.h"
+
+namespace varnok {
+
+constexpr uint64_t ROW_0 = 0x00000000000000ffull;  // rank 8
+constexpr uint64_t ROW_7 = 0xff00000000000000ull;  // rank 1
+constexpr uint64_t PROMOTION_ROWS = ROW_0 | ROW_7;
+
+// The squares one step ahead of a set of pawns of colour c.
+template <int c>
+constexpr uint64_t push(uint64_t pawns) {
+  return c == WHITE ? pawns >> 8 : pawns << 8;
+}
+template <int c>
+constexpr int behind(int to) {
+  return c == WHITE ? to + 8 : to - 8;
+}
+// Row reached by a double push (rank 4 for white, rank 5 for black).
+template <int c>
+constexpr uint64_t double_push_row() {
+  return c == WHITE ? 0x000000ff00000000ull : 0x00000000ff000000ull;
+}
+template <int c>
+constexpr uint64_t promotion_row() {
+  return c == WHITE ? ROW_0 : ROW_7;
+}
+
+// Squares attacked by a set of pawns of colour c.
+template <int c>
+constexpr uint64_t pawn_attack_set(uint64_t pawns) {
+  constexpr uint64_t not_a = 0xfefefefefefefefeull, not_h = 0x7f7f7f7f7f7f7f7full;
+  return c == WHITE ? ((pawns & not_a) >> 9) | ((pawns & not_h) >> 7)
+                    : ((pawns & not_a) << 7) | ((pawns & not_h) << 9);
+}
+
+inline move_t* add_promotions(move_t* out, int from, int to, bool all) {
+  *out++ = promotion_entry(from, to, QUEEN);
+  if (all) {
+    *out++ = promotion_entry(from, to, ROOK);
+    *out++ = promotion_entry(from, to, BISHOP);
+    *out++ = promotion_entry(from, to, KNIGHT);
+  }
+  return out;
+}
+
+inline move_t* add_moves(move_t* out, int from, uint64_t targets) {
+  while (targets) *out++ = make_move_code(from, pop_lsb(targets));
+  return out;
+}
+
+// Captures of `pawns` (of colour c) onto `targets`, by destination then origin; the promotion row
+// gets promotion entries after every other capture.
+template <int c>
+move_t* pawn_captures(uint64_t pawns, uint64_t targets, move_t* out, bool all_promotions) {
+  targets &= pawn_attack_set<c>(pawns);
+  for (uint64_t t = targets & ~promotion_row<c>(); t;) {
+    int to = pop_lsb(t);
+    for (uint64_t from = pawns & _b_piece_area[8 * (c ^ 1)][to]; from;) *out++ = make_move_code(pop_lsb(from), to);
+  }
+  for (uint64_t t = targets & promotion_row<c>(); t;) {
+    int to = pop_lsb(t);
+    for (uint64_t from = pawns & _b_piece_area[8 * (c ^ 1)][to]; from;)
+      out = add_promotions(out, pop_lsb(from), to, all_promotions);
+  }
+  return out;
+}
+
+}  // namespace varnok

@@ -1,0 +1,20 @@
+// core/perft.h: leaf counts of the move tree and the built-in self-test.
+#pragma once
+#include <cstdint>
+
+#include "core/board.h"
+
+namespace varnok {
+
+// Leaves of the legal move tree below the current state, depth >= 1; the last
+// ply is counted, not made. With verify set, every inner node also checks the
+// checks generator against the full list and contributes 0 when it misses a
+// move. The record is left as it was found. The caller keeps
+// (board - board_stack) + depth below MAX_PLY.
+uint64_t perft(position_t& pos, int depth, int verify);
+
+// Perft in verify mode on six stored positions: writes one "." per matching
+// count ("E" otherwise) and then "errors: N".
+void run_tests();
+
+}  // namespace varnok
