@@ -125,13 +125,9 @@ void probe_pawns(const board_t& b, int& pawn_mid, int& pawn_end, uint64_t& passe
   uint64_t scores = e.scores.load(std::memory_order_relaxed);
   passers = e.passers.load(std::memory_order_relaxed);
   if ((verify ^ key) != (scores ^ passers)) {
-    int pm_w = 0, pe_w = 0, pm_b = 0, pe_b = 0;
-    passers = 0;
-    pawn_terms<WHITE>(b, pm_w, pe_w, passers);
-    pawn_terms<BLACK>(b, pm_b, pe_b, passers);
-    const uint16_t mid16 = static_cast<uint16_t>(pm_w - pm_b);
-    const uint16_t end16 = static_cast<uint16_t>(pe_w - pe_b);
-    scores = uint64_t(mid16) | uint64_t(end16) << 16;
+    const pawn_eval_t p = eval_pawns(b);
+    passers = p.passers;
+    scores = uint64_t(static_cast<uint16_t>(p.mid)) | uint64_t(static_cast<uint16_t>(p.end)) << 16;
     e.scores.store(scores, std::memory_order_relaxed);
     e.passers.store(passers, std::memory_order_relaxed);
     e.verify.store(key ^ scores ^ passers, std::memory_order_relaxed);
@@ -282,6 +278,14 @@ void king_danger(const board_t& b, eval_state_t& st) {
 }
 
 }  // namespace
+
+pawn_eval_t eval_pawns(const board_t& b) {
+  int pm_w = 0, pe_w = 0, pm_b = 0, pe_b = 0;
+  uint64_t passers = 0;
+  pawn_terms<WHITE>(b, pm_w, pe_w, passers);
+  pawn_terms<BLACK>(b, pm_b, pe_b, passers);
+  return {static_cast<int16_t>(pm_w - pm_b), static_cast<int16_t>(pe_w - pe_b), passers};
+}
 
 int eval(const board_t& b) {
   eval_state_t st;

@@ -12,4 +12,14 @@ namespace varnok {
 // any thread at any time; its only side effect is the pawn hash store on a miss.
 int eval(const board_t& b);
 
+// The pawn part of the evaluation as the pawn hash caches it: pawn structure,
+// king proximity of the pawns, shelter and storm, white minus black, each sum
+// truncated to 16 bits; and the front squares of all passed pawns. Computed
+// from the board without touching the pawn hash.
+struct pawn_eval_t {
+  int16_t mid, end;
+  uint64_t passers;
+};
+pawn_eval_t eval_pawns(const board_t& b);
+
 }  // namespace varnok

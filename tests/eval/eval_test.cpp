@@ -1,0 +1,259 @@
+// Static evaluation: hand-worked values, colour symmetry over move trees, the
+// phase blend, and the pawn hash returning what recomputation returns.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/fen.h"
+#include "core/hash_keys.h"
+#include "core/legality.h"
+#include "core/make_move.h"
+#include "core/movegen.h"
+#include "eval/eval.h"
+#include "eval/eval_tables.h"
+
+namespace varnok {
+namespace {
+
+constexpr unsigned KEY_SEED = 12345;
+
+// The pawn-and-king key of a state computed from its men. Set-up roots carry
+// phash_key 0 and move making changes it incrementally, so giving the root its
+// full key makes the key of every later state a function of its pawns and
+// kings alone; states from different roots then never share pawn hash entries
+// by accident.
+uint64_t full_pawn_key(const board_t& b) {
+  uint64_t k = 0;
+  for (int s = 0; s < 64; ++s) {
+    const int code = b.squares[s];
+    if (code != EMPTY && ((code & 7) == PAWN || (code & 7) == KING)) k ^= shared_z_keys.piece_keys[s][code];
+  }
+  return k;
+}
+
+std::unique_ptr<position_t> set_up(const char* fen) {
+  auto pos = std::make_unique<position_t>();
+  draw_hash_keys(*pos, KEY_SEED);
+  std::string error;
+  EXPECT_TRUE(read_fen(*pos, fen, &error)) << fen << ": " << error;
+  pos->board->phash_key = full_pawn_key(*pos->board);
+  return pos;
+}
+
+// Ranks flipped, colours swapped, the other side to move.
+board_t mirrored(const board_t& b) {
+  board_t m = b;
+  for (int s = 0; s < 64; ++s) {
+    const int code = b.squares[s];
+    m.squares[s ^ 56] = code == EMPTY ? EMPTY : code ^ 8;
+  }
+  m.side = b.side ^ 1;
+  m.ep = b.ep == NO_SQ ? NO_SQ : b.ep ^ 56;
+  m.c_flag = ((b.c_flag & 3) << 2) | ((b.c_flag >> 2) & 3);
+  m.k_sq[WHITE] = b.k_sq[BLACK] ^ 56;
+  m.k_sq[BLACK] = b.k_sq[WHITE] ^ 56;
+  m.occ[WHITE] = __builtin_bswap64(b.occ[BLACK]);
+  m.occ[BLACK] = __builtin_bswap64(b.occ[WHITE]);
+  for (int t = 0; t < 5; ++t) m.piece_occ[t] = __builtin_bswap64(b.piece_occ[t]);
+  // The incremental sums may carry the castling bonus, so negate rather than recompute.
+  m.score_mid = static_cast<int16_t>(-b.score_mid);
+  m.score_end = static_cast<int16_t>(-b.score_end);
+  m.phash_key = full_pawn_key(m);
+  return m;
+}
+
+int legal_moves(const board_t& b, move_t* list) {
+  move_t pseudo[MAX_MOVES];
+  int n = 0, count = 0;
+  if (b.in_check) {
+    check_evasion_moves(b, pseudo, &n);
+  } else {
+    material_moves(b, pseudo, &n, 1);
+    int quiet = 0;
+    quiet_moves(b, pseudo + n, &quiet);
+    n += quiet;
+  }
+  for (int i = 0; i < n; ++i)
+    if (legal_move(b, pseudo[i])) list[count++] = pseudo[i];
+  return count;
+}
+
+// Calls visit on every state of the legal move tree down to depth plies below
+// the current one, the current state included.
+template <typename F>
+void walk_tree(position_t& pos, int depth, F&& visit) {
+  visit(*pos.board);
+  if (depth == 0) return;
+  move_t list[MAX_MOVES];
+  const int n = legal_moves(*pos.board, list);
+  for (int i = 0; i < n; ++i) {
+    make_move(pos, list[i]);
+    walk_tree(pos, depth - 1, visit);
+    take_back(pos);
+  }
+}
+
+void invalidate_entry(const board_t& b) {
+  phash_entry_t& e = shared_phash[b.phash_key & PHASH_MASK];
+  e.verify.store(e.verify.load() ^ 1);
+}
+
+// Varied roots: opening, castling rights, en passant, promotions, open
+// middlegames, and endings with and without pawns.
+const char* const tree_roots[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -",
+    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
+    "4k3/1P6/8/8/8/8/6p1/4K3 b - -",
+    "rnbqkb1r/pp1p1ppp/5n2/2pPp3/8/8/PPP1PPPP/RNBQKBNR w KQkq e6",
+    "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -",
+};
+
+TEST(Eval, StartPositionIsTheMoveBonusEitherSideToMove) {
+  EXPECT_EQ(eval(*set_up("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -")->board), 10);
+  EXPECT_EQ(eval(*set_up("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -")->board), 10);
+}
+
+// Worked by hand term by term (see the comments for the sums).
+TEST(Eval, HandWorkedPositions) {
+  struct case_t {
+    const char* fen;
+    int at_phase_0;    // middle game sum + 10
+    int as_set_up;     // the real phase (pure end game here): end game sum + 10
+  };
+  const case_t cases[] = {
+      // Kd6 vs Kd8: shelter rows cancel, pst mid 20021 - 19951 = 70, end 20005 - 19994 = 11.
+      // Each king attacks c7, d7, e7 next to the other with no attacker counted:
+      // weight 9 but k_cnt_mul[0] = 0, so no king danger.
+      {"3k4/8/3K4/8/8/8/8/8 w - -", 80, 21},
+      {"3k4/8/3K4/8/8/8/8/8 b - -", -60, -1},
+      // Kh1 Rd4 vs Ka8: pawn mid -34 + 55 = 21; pst mid 530, end 533; rook mobility 14
+      // squares (42 mid, 84 end); rook alone on a pawnless file (8 - 1) << 2 = 28;
+      // safe checks a4 and d8 give 2 attackers, weight 4 + 16 = 20, danger 20 * 7 = 140.
+      {"k7/8/8/8/3R4/8/8/7K w - -", 771, 627},
+      {"k7/8/8/8/3R4/8/8/7K b - -", -751, -607},
+  };
+  for (const case_t& c : cases) {
+    auto pos = set_up(c.fen);
+    board_t b = *pos->board;
+    ASSERT_GE(b.phase, 128) << c.fen;
+    EXPECT_EQ(eval(b), c.as_set_up) << c.fen;
+    b.phase = 0;
+    EXPECT_EQ(eval(b), c.at_phase_0) << c.fen;
+  }
+}
+
+// Pawn structure, proximity, shelter and storm, worked by hand.
+TEST(Eval, PawnTermsHandWorked) {
+  struct case_t {
+    const char* fen;
+    int mid, end;
+    uint64_t passers;
+  };
+  const case_t cases[] = {
+      // b2 b3 alone: both passed, only the rear pawn doubled, neither isolated.
+      {"7k/8/8/8/8/1P6/1P6/7K w - -", -22, 1, bit(33) | bit(41)},
+      // a2 b2 connected; a2 faces a7 on its file: 13 >> 1 = 6 and -4 >> 1 = -2.
+      // a7 is isolated; nothing is passed.
+      {"7k/p7/8/8/8/8/PP6/7K w - -", 24, 0, 0},
+      // d3 backward (c5 attacks d4), e4 passed and connected; c5 backward and isolated.
+      {"7k/8/8/2p5/4P3/3P4/8/7K w - -", 34, 21, bit(28)},
+      // White without pawns: shelter row 7 on f, g, h plus the unopposed storm of
+      // g6 (15) and h7 (-1); black's connected passed g6 and passed h7.
+      {"1k6/7p/6p1/8/8/8/8/6K1 w - -", 26, -25, bit(30) | bit(23)},
+      // g2 against g6: opposed storm (2), g2 shields (11), both isolated.
+      {"1k6/8/6p1/8/8/8/6P1/6K1 w - -", 47, 8, 0},
+  };
+  for (const case_t& c : cases) {
+    auto pos = set_up(c.fen);
+    const pawn_eval_t p = eval_pawns(*pos->board);
+    EXPECT_EQ(p.mid, c.mid) << c.fen;
+    EXPECT_EQ(p.end, c.end) << c.fen;
+    EXPECT_EQ(p.passers, c.passers) << c.fen;
+  }
+}
+
+// The blend: phase 0 is the middle game, 128 and above the end game, in
+// between a floor division by 128, and the sums turn with the side to move.
+TEST(Eval, PhaseBlendAndSideToMove) {
+  for (const char* fen : tree_roots) {
+    auto pos = set_up(fen);
+    board_t b = *pos->board;
+    b.phase = 0;
+    const int mid = eval(b) - 10;
+    b.phase = 128;
+    const int end = eval(b) - 10;
+    b.phase = 255;
+    EXPECT_EQ(eval(b), end + 10) << fen;
+    for (int phase : {1, 37, 64, 100, 127}) {
+      b.phase = static_cast<uint8_t>(phase);
+      EXPECT_EQ(eval(b), ((mid * (128 - phase) + end * phase) >> 7) + 10) << fen << " phase " << phase;
+    }
+    // The other side to move sees the negated sums.
+    b.side ^= 1;
+    b.phase = 0;
+    EXPECT_EQ(eval(b), -mid + 10) << fen;
+    b.phase = 128;
+    EXPECT_EQ(eval(b), -end + 10) << fen;
+  }
+}
+
+TEST(Eval, ColourMirrorOverMoveTrees) {
+  int64_t states = 0;
+  for (const char* fen : tree_roots) {
+    auto pos = set_up(fen);
+    walk_tree(*pos, 3, [&](const board_t& b) {
+      const board_t m = mirrored(b);
+      ASSERT_EQ(eval(b), eval(m)) << fen << " after " << states << " states";
+      const pawn_eval_t pb = eval_pawns(b), pm = eval_pawns(m);
+      ASSERT_EQ(pb.mid, -pm.mid);
+      ASSERT_EQ(pb.end, -pm.end);
+      ASSERT_EQ(pb.passers, __builtin_bswap64(pm.passers));
+      ++states;
+    });
+  }
+  EXPECT_GT(states, 100000);
+}
+
+// Every state of the trees scores the same from a fresh entry, from the entry
+// just written, and after a torn entry (one word changed) forced a recompute.
+TEST(Eval, PawnHashHitEqualsRecomputation) {
+  for (const char* fen : tree_roots) {
+    auto pos = set_up(fen);
+    walk_tree(*pos, 2, [&](const board_t& b) {
+      invalidate_entry(b);
+      const int miss = eval(b);
+      phash_entry_t& e = shared_phash[b.phash_key & PHASH_MASK];
+      const uint64_t scores = e.scores.load(), passers = e.passers.load();
+      ASSERT_EQ(e.verify.load() ^ b.phash_key, scores ^ passers);  // stored on the miss
+      const pawn_eval_t p = eval_pawns(b);
+      ASSERT_EQ(scores, uint64_t(uint16_t(p.mid)) | uint64_t(uint16_t(p.end)) << 16);
+      ASSERT_EQ(passers, p.passers);
+      ASSERT_EQ(eval(b), miss);  // hit
+
+      e.scores.store(scores ^ 0x10001);  // torn: the check word no longer matches
+      ASSERT_EQ(eval(b), miss);
+      ASSERT_EQ(e.scores.load(), scores);  // rewritten by the recompute
+    });
+  }
+}
+
+// A state with other pawns whose key shares the entry number does not lend
+// its scores: the check word covers all 64 bits of the key.
+TEST(Eval, PawnHashIgnoresOtherKeysAtTheSameIndex) {
+  board_t b = *set_up("4k3/pp6/8/8/8/8/5PPP/4K3 w - -")->board;
+  board_t other = *set_up("4k3/8/8/3pp3/8/8/P7/4K3 w - -")->board;
+  other.phash_key = b.phash_key ^ (uint64_t(1) << 40);
+  invalidate_entry(b);
+  const int expected = eval(b);
+  const int other_value = eval(other);  // overwrites the shared entry
+  ASSERT_NE(eval_pawns(b).mid, eval_pawns(other).mid);
+  EXPECT_EQ(eval(b), expected);
+  EXPECT_EQ(eval(other), other_value);
+}
+
+}  // namespace
+}  // namespace varnok
