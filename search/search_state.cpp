@@ -9,6 +9,7 @@
 #include <new>
 
 #include "core/output.h"
+#include "search/search_control.h"
 #include "search/tt.h"
 
 namespace varnok {
@@ -47,6 +48,7 @@ void reset_search_status() {
 }
 
 void set_max_threads(int n) {
+  finish_search();  // the records must not change under a running search
   if (n > MAX_THREADS) n = MAX_THREADS;
   if (n < 1) n = 1;
   delete[] search_settings.thread_positions;
@@ -67,6 +69,7 @@ void set_max_threads(int n) {
 }
 
 void full_reset_search_data() {
+  finish_search();
   position_t* game = search_settings.position;
   if (game) {
     clear_position(*game);

@@ -8,6 +8,7 @@
 #include "core/attacks.h"
 #include "core/hash_keys.h"
 #include "core/output.h"
+#include "search/search_control.h"
 #include "search/search_state.h"
 
 namespace varnok {
@@ -71,6 +72,7 @@ void reset_hash_key(position_t& pos, unsigned seed) {
 void reset_hash_key(position_t& pos) { reset_hash_key(pos, static_cast<unsigned>(std::time(nullptr))); }
 
 void set_hash_size(uint64_t megabytes) {
+  finish_search();  // the table must not be replaced under a running search
   int want = entry_bits_for(megabytes);
   int old_bits = hash_store.table ? bits_of(hash_store.mask + 1) : 0;
 

@@ -13,6 +13,7 @@
 #include "core/output.h"
 #include "core/perft.h"
 #include "eval/eval_tables.h"
+#include "search/search_control.h"
 #include "search/search_state.h"
 #include "search/tt.h"
 
@@ -129,6 +130,10 @@ void uci() {
       std::fflush(stdout);
       // Search threads may still run: end the process without running destructors under them.
       std::_Exit(0);
+    } else if (_cmd_cmp(&p, "stop")) {
+      stop_command();
+    } else if (_cmd_cmp(&p, "ponderhit")) {
+      ponderhit_command();
     } else if (_cmd_cmp(&p, "ucinewgame")) {
       full_reset_search_data();
       set_start_position(*game);
@@ -153,6 +158,8 @@ void uci() {
     } else if (_cmd_cmp(&p, "setoption name Ponder value")) {
       search_settings.ponder = std::strncmp(p, "true", 4) == 0;
       print_line("ponder=%d\n", search_settings.ponder);
+    } else if (_cmd_cmp(&p, "go")) {
+      go_command(p);
     }
   }
 }

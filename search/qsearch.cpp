@@ -1,0 +1,114 @@
+// search/qsearch.cpp: quiescence search.
+#include "search/qsearch.h"
+
+#include "core/attacks.h"
+#include "core/legality.h"
+#include "core/make_move.h"
+#include "eval/eval.h"
+#include "search/move_picker.h"
+#include "search/tt.h"
+
+namespace varnok {
+
+constexpr int MAX_SEARCH_PLY = 120;
+
+bool is_draw(const position_t& pos) {
+  const board_t& b = *pos.board;
+  if (b.fifty_cnt > 99) return true;
+  uint64_t all = b.occ[0] | b.occ[1];
+  if (popcount(all) == 3 && (b.piece_occ[KNIGHT] | b.piece_occ[BISHOP])) return true;
+  if (b.fifty_cnt > 3) {
+    // Same side to move only: even distances, back to the last irreversible move.
+    int reach = b.fifty_cnt < pos.hash_keys_idx ? b.fifty_cnt : pos.hash_keys_idx;
+    for (int k = 2; k <= reach; k += 2)
+      if (pos.hash_keys[pos.hash_keys_idx - k] == pos.hash_key) return true;
+  }
+  return false;
+}
+
+int qsearch(position_t& pos, int pv, int alpha, int beta, int qdepth, int ply) {
+  // 1. Mate distance.
+  if (alpha < ply - 30000) alpha = ply - 30000;
+  if (beta > 30001 - ply) beta = 30001 - ply;
+  if (alpha >= beta) return alpha;
+
+  const board_t& b = *pos.board;
+  // 2. Ply limit.
+  if (ply == MAX_SEARCH_PLY) return eval(b);
+
+  // 3. Draws.
+  if (is_draw(pos)) return 0;
+
+  // 4. Table: a hit needs a matching check word, a non-zero data word and a
+  // pseudo-legal move (when it has one).
+  const int td = (b.in_check || qdepth == 0) ? 0 : -1;
+  uint64_t data = probe_hash(pos.hash_key);
+  move_t hash_mv = 0;
+  int hash_s = 0;
+  if (data) {
+    move_t m = hash_move(data);
+    if ((m & MOVE_MASK) && !is_pseudo_legal(b, m)) data = 0;
+  }
+  if (data) {
+    hash_mv = hash_move(data);
+    hash_s = score_from_hash(hash_score(data), ply);
+    if (!pv && hash_depth(data) >= td) {
+      int bound = hash_bound(data);
+      if ((bound == BOUND_LOWER && hash_s >= beta) || (bound == BOUND_UPPER && hash_s <= alpha) ||
+          bound == BOUND_EXACT)
+        return hash_s;
+    }
+  }
+
+  // 5. Stand pat.
+  int best, stored_eval;
+  if (b.in_check) {
+    best = stored_eval = ply - 30000;
+  } else {
+    int stand;
+    if (data) {
+      stored_eval = hash_eval(data);
+      int bound = hash_bound(data);
+      stand = (bound == BOUND_EXACT || (bound == BOUND_LOWER && stored_eval < hash_s) ||
+               (bound == BOUND_UPPER && stored_eval > hash_s))
+                  ? hash_s
+                  : stored_eval;
+    } else {
+      stand = stored_eval = eval(b);
+    }
+    if (stand >= beta) return stand;
+    best = stand;
+    if (alpha < stand) alpha = stand;
+  }
+
+  // 6. Move loop.
+  move_picker_t mp;
+  init_picker(mp, b, 0, qdepth == 0 ? CAPTURES_QS_FIRST : CAPTURES_QS_DEEP);
+  move_t best_move = hash_mv;
+  int bound = BOUND_UPPER;
+  for (move_t m; (m = next_move(mp, pos, hash_mv, ply)) != 0;) {
+    if (!legal_move(*pos.board, m)) continue;
+    make_move(pos, m);
+    int v = -qsearch(pos, 0, -beta, -alpha, qdepth - 1, ply + 1);
+    take_back(pos);
+    if (v <= best) continue;
+    if (v <= alpha) {
+      best = v;
+      continue;
+    }
+    best_move = m;
+    if (v >= beta) {
+      best = v;
+      bound = BOUND_LOWER;
+      break;
+    }
+    best = alpha = v;
+    bound = BOUND_EXACT;
+  }
+
+  // 7. Store.
+  set_hash_data(pos.hash_key, best_move, best, stored_eval, td, bound, ply);
+  return best;
+}
+
+}  // namespace varnok

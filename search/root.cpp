@@ -1,0 +1,66 @@
+// search/root.cpp: iterative deepening with aspiration windows.
+#include "search/root.h"
+
+#include <mutex>
+
+#include "search/pvs.h"
+#include "search/search_state.h"
+
+namespace varnok {
+
+void search_thread(position_t* r) {
+  position_t& pos = *r;
+  const bool main_thread = pos.thread_id == 0;
+  const int limit = depth_share_limit(search_settings.max_threads);
+  pos.nodes.store(0, std::memory_order_relaxed);
+  int score = 0;
+
+  for (int depth = 1; depth <= search_status.max_depth; ++depth) {
+    int arrived;
+    {
+      std::lock_guard<std::mutex> lock(search_settings.mutex);
+      arrived = ++shared_search_depth_cnt[depth];
+    }
+    // Helper threads spread over depths: enough threads already search this one.
+    if (!main_thread && depth > 1 && depth < search_status.max_depth && arrived > limit) continue;
+
+    int delta = depth < 4 ? 30000 : 6;
+    int alpha = score - delta > -30000 ? score - delta : -30000;
+    int beta = score + delta < 30000 ? score + delta : 30000;
+    bool interrupted = false;
+    for (;;) {
+      score = pvs(pos, 1, 1, alpha, beta, depth, 0, 0, 0);
+      if (search_status.stop.load(std::memory_order_relaxed)) {
+        interrupted = true;
+        break;
+      }
+      delta += delta / 2 + 2;
+      if (score <= alpha) {
+        alpha = score - delta > -30000 ? score - delta : -30000;
+      } else if (score >= beta) {
+        beta = score + delta < 30000 ? score + delta : 30000;
+      } else {
+        break;
+      }
+      if (delta > 30000) break;
+    }
+    if (interrupted) break;
+
+    if (main_thread) {
+      uci_info();
+      if (!search_status.pondering.load(std::memory_order_relaxed)) {
+        uint64_t t = search_status.time_targets[search_status.time_index.load(std::memory_order_relaxed)];
+        if (t != 0 && depth > 3 && now_ms() - search_status.start_time >= t) break;
+      }
+    }
+  }
+
+  if (main_thread) {
+    uci_info();
+    std::lock_guard<std::mutex> lock(search_settings.mutex);
+    search_status.done.store(1, std::memory_order_relaxed);
+    if (!search_status.pondering.load(std::memory_order_relaxed)) search_status.stop.store(1, std::memory_order_relaxed);
+  }
+}
+
+}  // namespace varnok

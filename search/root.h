@@ -1,0 +1,18 @@
+// search/root.h: iterative deepening of one search thread, with aspiration
+// windows and the depth sharing of helper threads.
+#pragma once
+#include "core/board.h"
+
+namespace varnok {
+
+// Thread entry: deepen on `r` from depth 1 until max_depth, the stop flag or,
+// for the main search thread (thread_id 0), the soft time limit. The main
+// search thread prints the info lines and finally sets done (and stop, unless
+// pondering) under the search mutex.
+void search_thread(position_t* r);
+
+// The number of threads that may search a depth at the same time before a
+// helper thread skips it.
+inline int depth_share_limit(int threads) { return threads <= 2 ? 2 : (threads + 1) / 2; }
+
+}  // namespace varnok
