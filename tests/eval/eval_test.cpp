@@ -2,7 +2,9 @@
 // phase blend, and the pawn hash returning what recomputation returns.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "core/fen.h"
@@ -253,6 +255,35 @@ TEST(Eval, PawnHashIgnoresOtherKeysAtTheSameIndex) {
   ASSERT_NE(eval_pawns(b).mid, eval_pawns(other).mid);
   EXPECT_EQ(eval(b), expected);
   EXPECT_EQ(eval(other), other_value);
+}
+
+// Threads that keep overwriting one entry with different states' scores never
+// read another state's scores: a torn entry fails the check word.
+TEST(Eval, PawnHashSharedByConcurrentWriters) {
+  const char* const fens[] = {
+      "4k3/pp6/8/8/8/8/5PPP/4K3 w - -",
+      "4k3/8/8/3pp3/8/8/P7/4K3 w - -",
+      "4k3/5ppp/8/8/2P5/1P6/P7/4K3 w - -",
+      "4k3/8/2p5/8/8/8/8/4K3 w - -",
+  };
+  std::vector<board_t> boards;
+  std::vector<int> expected;
+  for (const char* fen : fens) {
+    board_t b = *set_up(fen)->board;
+    if (!boards.empty()) b.phash_key = boards[0].phash_key ^ (uint64_t(boards.size()) << 40);  // one entry
+    invalidate_entry(b);
+    expected.push_back(eval(b));
+    boards.push_back(b);
+  }
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < boards.size(); ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 20000; ++i)
+        if (eval(boards[t]) != expected[t]) wrong.fetch_add(1, std::memory_order_relaxed);
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
