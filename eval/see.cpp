@@ -12,9 +12,10 @@ namespace {
 
 constexpr int PROMOTION_GAIN = 900;  // a queen in place of the pawn, whatever the move names
 
-// Room for one gain per capture. A game position holds at most 32 men, but a
-// set-up position may hold more, and every other square can supply a capture.
-constexpr int MAX_GAINS = 64;
+// One gain per capture. Set-up admits at most 16 men a side, and neither the
+// mover nor the man on the destination is ever chosen as a capturer, so at most
+// 30 captures follow the first.
+constexpr int MAX_GAINS = 32;
 
 }  // namespace
 
