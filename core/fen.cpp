@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/attacks.h"
+#include "core/hash_keys.h"
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "core/movegen.h"
@@ -219,7 +220,9 @@ bool read_fen(position_t& pos, const char* text, std::string* error) {
     return false;
   }
   clear_position(pos);
+  root.phash_key = setup_pawn_key(root);
   pos.board_stack[0] = root;
+  pos.hash_key = pos.hash_keys[0] = setup_key(root);
   if (moves_at != std::string_view::npos) apply_move_list(pos, text, error);
   return true;
 }

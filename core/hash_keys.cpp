@@ -24,8 +24,34 @@ void draw_hash_keys(position_t& pos, unsigned seed) {
     for (int i = 0; i < 17; ++i) shared_z_keys.piece_keys[s][i] = draw_key();
   for (uint64_t& key : shared_z_keys.castle_keys) key = draw_key();
   shared_z_keys.side_key = draw_key();
-  pos.hash_key = pos.hash_keys[0] = draw_key();
+  shared_z_keys.root_key = draw_key();
+
+  board_t* b = pos.board;
+  const bool set_up =
+      b && b->squares[b->k_sq[WHITE] & 63] == KING && b->squares[b->k_sq[BLACK] & 63] == 8 + KING;
+  if (set_up) b->phash_key = setup_pawn_key(*b);
+  pos.hash_key = pos.hash_keys[0] = set_up ? setup_key(*b) : shared_z_keys.root_key;
   pos.hash_keys_idx = 0;
+}
+
+uint64_t setup_key(const board_t& b) {
+  const z_keys_t& z = shared_z_keys;
+  uint64_t key = z.root_key;
+  for (int s = 0; s < 64; ++s)
+    if (b.squares[s] != EMPTY) key ^= z.piece_keys[s][b.squares[s]];
+  if (b.c_flag) key ^= z.castle_keys[b.c_flag];
+  if (b.ep != NO_SQ) key ^= z.piece_keys[b.ep][EP_KEY];
+  if (b.side == BLACK) key ^= z.side_key;
+  return key;
+}
+
+uint64_t setup_pawn_key(const board_t& b) {
+  uint64_t key = 0;
+  for (int s = 0; s < 64; ++s) {
+    const int code = b.squares[s];
+    if (code != EMPTY && ((code & 7) == PAWN || (code & 7) == KING)) key ^= shared_z_keys.piece_keys[s][code];
+  }
+  return key;
 }
 
 }  // namespace varnok

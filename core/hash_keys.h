@@ -11,6 +11,7 @@ struct z_keys_t {
   uint64_t piece_keys[64][17];  // [square][piece code 0..15]; index 16: en-passant key
   uint64_t castle_keys[16];     // by castling-rights value; entry 0 is never used
   uint64_t side_key;            // toggled by every move
+  uint64_t root_key;            // random base of every set-up key
 };
 
 extern z_keys_t shared_z_keys;
@@ -19,7 +20,16 @@ constexpr int EP_KEY = 16;
 
 // Seed the C library generator with `seed`, draw every key in the fixed order
 // (piece keys square by square, castling keys, side key, then the root key) and
-// give `pos` the new root key with an empty key history. The board is untouched.
+// give `pos` an empty key history under the new keys. Its pieces stay; when its
+// current state is a set-up position its keys are recomputed from the pieces.
 void draw_hash_keys(position_t& pos, unsigned seed);
+
+// Keys of a set-up state, computed from its men: the position key (root key,
+// men, castling rights, en-passant square, side) and the pawn-and-king key.
+// Move making then keeps both incrementally. Computing them, rather than giving
+// every set-up root the same key, keeps positions set up one after another
+// from meeting each other's table and pawn-hash entries.
+uint64_t setup_key(const board_t& b);
+uint64_t setup_pawn_key(const board_t& b);
 
 }  // namespace varnok

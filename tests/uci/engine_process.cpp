@@ -1,0 +1,111 @@
+#include "uci/engine_process.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+extern char** environ;
+
+namespace varnok_test {
+
+engine_process_t start_engine() {
+  int in[2], out[2];
+  engine_process_t e;
+  if (pipe(in) != 0 || pipe(out) != 0) return e;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, in[1]);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  char* argv[] = {const_cast<char*>(VARNOK_BINARY), nullptr};
+  pid_t pid;
+  if (posix_spawn(&pid, VARNOK_BINARY, &actions, nullptr, argv, environ) == 0) e.pid = pid;
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  e.to_engine = in[1];
+  e.from_engine = out[0];
+  signal(SIGPIPE, SIG_IGN);
+  return e;
+}
+
+void send(engine_process_t& e, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(e.to_engine, text.data() + done, text.size() - done);
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+bool read_line(engine_process_t& e, std::string& line, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (size_t nl = e.pending.find('\n'); nl != std::string::npos) {
+      line = e.pending.substr(0, nl);
+      e.pending.erase(0, nl + 1);
+      return true;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{e.from_engine, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buf[4096];
+    ssize_t n = read(e.from_engine, buf, sizeof buf);
+    if (n <= 0) return false;
+    e.pending.append(buf, static_cast<size_t>(n));
+  }
+}
+
+bool read_until(engine_process_t& e, const std::string& prefix, std::string* found, std::vector<std::string>* seen,
+                int timeout_ms) {
+  std::string line;
+  while (read_line(e, line, timeout_ms)) {
+    if (seen) seen->push_back(line);
+    if (line.compare(0, prefix.size(), prefix) == 0) {
+      if (found) *found = line;
+      return true;
+    }
+  }
+  return false;
+}
+
+int finish(engine_process_t& e, int timeout_ms) {
+  if (e.to_engine >= 0) close(e.to_engine);
+  e.to_engine = -1;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  int result = -1;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(e.pid, &status, WNOHANG) == e.pid) {
+      result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      break;
+    }
+    usleep(2000);
+  }
+  if (result == -1) {
+    kill(e.pid, SIGKILL);
+    waitpid(e.pid, &status, 0);
+  }
+  if (e.from_engine >= 0) close(e.from_engine);
+  e.from_engine = -1;
+  return result;
+}
+
+std::vector<std::string> run_script(const std::string& script, int timeout_ms) {
+  engine_process_t e = start_engine();
+  send(e, script);
+  std::vector<std::string> lines;
+  std::string line;
+  while (read_line(e, line, timeout_ms)) lines.push_back(line);
+  finish(e, 1000);
+  return lines;
+}
+
+}  // namespace varnok_test
