@@ -1,0 +1,262 @@
+// The node searches and the driver, in process: draw and mate rules, table
+// cut-offs, forward pruning, fixed-depth determinism, "go" parsing, pondering,
+// a "go" over a running search, and failing thread creation.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "core/fen.h"
+#include "core/legality.h"
+#include "core/make_move.h"
+#include "eval/eval.h"
+#include "search/pvs.h"
+#include "search/qsearch.h"
+#include "search/search_env.h"
+
+using namespace varnok;
+using varnok_test::game_position;
+using varnok_test::make_position;
+using varnok_test::set_game;
+
+namespace {
+
+const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - ";
+
+// Run "go <args>" on the game position to its end and return everything printed.
+std::string run_go(const char* args) {
+  testing::internal::CaptureStdout();
+  go_command(args);
+  wait_for_search();
+  return testing::internal::GetCapturedStdout();
+}
+
+uint64_t search_nodes() { return search_settings.thread_positions[0].nodes.load(); }
+
+bool wait_until_done(int ms) {
+  for (int i = 0; i < ms / 5 && !search_status.done.load(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return search_status.done.load() != 0;
+}
+
+}  // namespace
+
+TEST(Search, CheckmateAndStalemate) {
+  game_position();
+  clear_hash_table();
+  auto mated = make_position("7k/6Q1/6K1/8/8/8/8/8 b - - ");
+  EXPECT_EQ(qsearch(*mated, 0, -30000, 30000, 0, 5), -29995);
+  uint64_t d = probe_hash(mated->hash_key);
+  EXPECT_EQ(hash_bound(d), BOUND_UPPER);
+  EXPECT_EQ(hash_depth(d), 0);
+  EXPECT_EQ(score_from_hash(hash_score(d), 5), -29995);
+  EXPECT_EQ(pvs(*mated, 1, 1, -30000, 30001, 3, 0, 0, 0), -30000);
+
+  auto stalemate = make_position("7k/5Q2/6K1/8/8/8/8/8 b - - ");
+  EXPECT_EQ(pvs(*stalemate, 1, 1, -30000, 30001, 3, 0, 0, 0), 0);
+
+  // The fifty-move rule comes before everything else, mate included.
+  mated->board->fifty_cnt = 100;
+  EXPECT_EQ(qsearch(*mated, 0, -30000, 30000, 0, 5), 0);
+  EXPECT_EQ(pvs(*mated, 0, 0, -30000, 30000, 3, 1, 1, 0), 0);
+}
+
+TEST(Search, LoneMinorPieceAndRepetitionAreDraws) {
+  game_position();
+  clear_hash_table();
+  EXPECT_EQ(qsearch(*make_position("8/8/4k3/8/8/3N4/8/4K3 w - - "), 0, -30000, 30000, 0, 1), 0);
+  EXPECT_EQ(qsearch(*make_position("8/8/4k3/8/8/3b4/8/4K3 w - - "), 0, -30000, 30000, 0, 1), 0);
+  EXPECT_NE(qsearch(*make_position("8/8/4k3/8/8/3NN3/8/4K3 w - - "), 0, -30000, 30000, 0, 1), 0);
+
+  auto back = make_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - moves g1f3 g8f6 f3g1 f6g8");
+  ASSERT_EQ(back->board->fifty_cnt, 4);
+  EXPECT_EQ(qsearch(*back, 0, -30000, 30000, 0, 1), 0);
+  EXPECT_EQ(pvs(*back, 0, 0, -1, 1, 3, 1, 1, 0), 0);
+  EXPECT_EQ(back->nodes.load(), 0u) << "a draw is found without searching";
+}
+
+TEST(Search, TableCutOffOnlyOutsidePrincipalVariationNodes) {
+  game_position();
+  clear_hash_table();
+  auto p = make_position("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - ");
+  set_hash_data(p->hash_key, 0, 300, 20, 6, BOUND_LOWER, 0);
+  EXPECT_EQ(pvs(*p, 0, 0, 249, 250, 5, 1, 1, 0), 300);
+  EXPECT_EQ(p->nodes.load(), 0u);
+  pvs(*p, 0, 1, 249, 250, 5, 1, 1, 0);
+  EXPECT_GT(p->nodes.load(), 0u) << "a principal-variation node searches on";
+}
+
+TEST(Search, ReverseFutilityReturnsTheEvaluationUpToDepthSix) {
+  game_position();
+  auto p = make_position("4k3/8/8/8/8/8/8/3QK3 w - - ");
+  const int e = eval(*p->board);
+  const int beta = e - 480;
+  clear_hash_table();
+  EXPECT_EQ(pvs(*p, 0, 0, beta - 1, beta, 6, 0, 1, 0), e);
+  EXPECT_EQ(p->nodes.load(), 0u);
+}
+
+TEST(Search, FindsMateInThree) {
+  const char* fens[] = {"r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - ",
+                        "2r3k1/p4p2/3Rp2p/1p2P1pK/8/1P4P1/P3Q2P/1q6 b - - "};
+  const char* first[] = {"f8c5", "b1g6"};
+  for (int i = 0; i < 2; ++i) {
+    set_game(fens[i]);
+    std::string out = run_go("depth 9");
+    EXPECT_EQ(search_status.score.load(), 29995) << fens[i];
+    EXPECT_NE(out.find(" score mate 3 "), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string("bestmove ") + first[i]), std::string::npos) << out;
+  }
+}
+
+// The principal variation is a line of legal moves, and the best move is its head.
+TEST(Search, PrincipalVariationIsLegal) {
+  set_game("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - ");
+  std::string out = run_go("depth 6");
+  auto p = make_position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - ");
+  ASSERT_NE(pv[0][0], 0);
+  EXPECT_NE(out.find(std::string("bestmove ") + move_to_str(pv[0][0])), std::string::npos) << out;
+  int i = 0;
+  for (; pv[0][i] != 0; ++i) {
+    move_t m = pv[0][i] & 0xffff;
+    ASSERT_TRUE(is_pseudo_legal(*p->board, m) && legal_move(*p->board, m)) << i << " " << move_to_str(m);
+    make_move(*p, m);
+  }
+  EXPECT_GE(i, 2);
+}
+
+// The guard of every optimisation: one thread, fixed depth, seeded keys, empty
+// tables: the same node count on every run.
+TEST(Search, FixedDepthSearchIsDeterministic) {
+  const char* fens[] = {
+      START,
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - ",
+      "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - ",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - ",
+  };
+  uint64_t first[4] = {};
+  for (int run = 0; run < 2; ++run) {
+    for (int i = 0; i < 4; ++i) {
+      set_game(fens[i], 12345);
+      clear_position(search_settings.thread_positions[0]);
+      run_go("depth 7");
+      if (run == 0)
+        first[i] = search_nodes();
+      else
+        EXPECT_EQ(search_nodes(), first[i]) << fens[i];
+      EXPECT_GT(search_nodes(), 0u);
+    }
+  }
+}
+
+TEST(SearchControl, GoParsing) {
+  struct {
+    const char* fen;
+    const char* args;
+    int time, inc, movestogo, max_depth;
+    uint64_t max_time;
+    int infinite, pondering;
+  } cases[] = {
+      {START, "wtime 10000 btime 20000 winc 100 binc 300", 10000, 100, 0, 99, 3216, 0, 0},
+      {"4k3/8/8/8/8/8/8/R3K3 b - - ", "wtime 20000 btime 10000 winc 300 binc 100", 10000, 100, 0, 99, 3216, 0, 0},
+      {START, "depth 150", 0, 0, 0, 99, 1u << 30, 0, 0},
+      {START, "depth 3", 0, 0, 0, 3, 1u << 30, 0, 0},
+      {START, "movetime 1000", 0, 0, 0, 99, 850, 0, 0},
+      {START, "movetime 100", 0, 0, 0, 99, 1, 0, 0},
+      {START, "infinite", 0, 0, 0, 99, 1u << 30, 1, 0},
+      {START, "wtime 1000 btime 1000 ponder", 1000, 0, 0, 99, 266, 0, 0},
+      {START, "ponder wtime 60000 btime 60000", 60000, 0, 0, 99, 19616, 0, 1},
+      {START, "wtime 5000 btime 5000 movestogo 1", 5000, 0, 1, 99, 4600, 0, 0},
+      {START, "movestogo -4 wtime 60000", 60000, 0, 0, 99, 19616, 0, 0},
+      {START, "wtime 60000 depth", 60000, 0, 0, 99, 19616, 0, 0},  // a keyword without a value
+      {START, "depth 0 movetime -5 wtime 60000", 60000, 0, 0, 99, 19616, 0, 0},
+  };
+  for (const auto& c : cases) {
+    set_game(c.fen);
+    testing::internal::CaptureStdout();
+    go_command(c.args);
+    // Written by "go" before the driver starts; read-only while it runs.
+    const int time = search_status.time, inc = search_status.inc, movestogo = search_status.movestogo;
+    const int max_depth = search_status.max_depth;
+    const uint64_t max_time = search_status.max_time;
+    const int infinite = search_status.infinite.load(), pondering = search_status.pondering.load();
+    stop_command();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(time, c.time) << c.args;
+    EXPECT_EQ(inc, c.inc) << c.args;
+    EXPECT_EQ(movestogo, c.movestogo) << c.args;
+    EXPECT_EQ(max_depth, c.max_depth) << c.args;
+    EXPECT_EQ(max_time, c.max_time) << c.args;
+    EXPECT_EQ(infinite, c.infinite) << c.args;
+    EXPECT_EQ(pondering, c.pondering) << c.args;
+    EXPECT_NE(out.find("bestmove "), std::string::npos) << c.args;
+    EXPECT_FALSE(search_running());
+  }
+}
+
+TEST(SearchControl, PonderSearchWaitsForPonderhit) {
+  set_game(START);
+  testing::internal::CaptureStdout();
+  go_command("ponder depth 4");
+  const bool done = wait_until_done(20000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const int stop_before = search_status.stop.load();
+  const bool running_before = search_running();
+  ponderhit_command();
+  const bool running_after = search_running();
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(stop_before, 0) << "a finished pondering search waits";
+  EXPECT_TRUE(running_before);
+  EXPECT_FALSE(running_after) << "ponderhit after the main thread is done ends the search at once";
+  EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
+}
+
+TEST(SearchControl, GoDuringAnInfiniteSearchStopsItFirst) {
+  set_game(START);
+  testing::internal::CaptureStdout();
+  go_command("infinite");
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  go_command("depth 2");
+  wait_for_search();
+  std::string out = testing::internal::GetCapturedStdout();
+  size_t first = out.find("bestmove ");
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_NE(out.find("bestmove ", first + 1), std::string::npos) << out;
+  EXPECT_EQ(search_status.max_depth, 2);
+}
+
+TEST(SearchControl, StopWithoutASearchPrintsNothing) {
+  game_position();
+  testing::internal::CaptureStdout();
+  stop_command();
+  ponderhit_command();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(SearchControl, SearchRunsWithTheThreadsThatCouldBeStarted) {
+  set_game(START);
+  testing::internal::CaptureStdout();
+  set_max_threads(4);
+  testing::internal::GetCapturedStdout();
+  startable_threads = 2;
+  std::string out = run_go("depth 5");
+  EXPECT_NE(out.find("info string 2 of 4 search threads could be started"), std::string::npos) << out;
+  EXPECT_NE(out.find("info depth 5 "), std::string::npos) << out;
+  EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
+
+  startable_threads = 0;  // not even the main search thread: a legal move all the same
+  out = run_go("depth 5");
+  startable_threads = MAX_THREADS;
+  EXPECT_NE(out.find("info string 0 of 4"), std::string::npos) << out;
+  size_t at = out.find("bestmove ");
+  ASSERT_NE(at, std::string::npos) << out;
+  auto p = make_position(START);
+  move_t m = parse_legal_move(*p->board, out.c_str() + at + 9, 4);
+  EXPECT_NE(m, 0) << out;
+
+  testing::internal::CaptureStdout();
+  set_max_threads(1);
+  testing::internal::GetCapturedStdout();
+}
