@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -10,6 +10,21 @@ using varnok_test::run_script;
 using lines_t = std::vector<std::string>;
 
 namespace {
+
+// Does text follow the pattern, where '#' stands for one or more digits?
+bool matches(const std::string& text, const std::string& pattern) {
+  size_t t = 0;
+  for (char p : pattern) {
+    if (p == '#') {
+      size_t start = t;
+      while (t < text.size() && std::isdigit(static_cast<unsigned char>(text[t]))) ++t;
+      if (t == start) return false;
+    } else if (t >= text.size() || text[t++] != p) {
+      return false;
+    }
+  }
+  return t == text.size();
+}
 
 const lines_t startup = {"Varnok 0.4 NO-POPCNT by Tolvarin", "threads=1", "hash=128MB"};
 
@@ -50,7 +65,7 @@ TEST(Uci, HashThatCannotBeHadKeepsAWorkingTable) {
   const lines_t out = replies("setoption name Hash value 99999999999999\nisready\nperft 2\nquit\n");
   ASSERT_GE(out.size(), 3u);
   EXPECT_EQ(out[0].rfind("info string", 0), 0u) << out[0];
-  EXPECT_TRUE(std::regex_match(out[out.size() - 3], std::regex("hash=[0-9]+MB"))) << out[out.size() - 3];
+  EXPECT_TRUE(matches(out[out.size() - 3], "hash=#MB")) << out[out.size() - 3];
   EXPECT_EQ(out[out.size() - 2], "readyok");
   EXPECT_EQ(out.back().rfind("perft(2)=400,", 0), 0u);
 }
@@ -62,7 +77,7 @@ TEST(Uci, PerftCommand) {
   EXPECT_EQ(out[1], "specify depth");
   EXPECT_EQ(out[2], "specify depth");
   EXPECT_EQ(out[3].rfind("info string perft depth 500", 0), 0u) << out[3];
-  EXPECT_TRUE(std::regex_match(out[4], std::regex(R"(perft\(3\)=8902, time: \d+ms, nps: \d+ \(no hashing, bulk counting\))")))
+  EXPECT_TRUE(matches(out[4], "perft(3)=8902, time: #ms, nps: # (no hashing, bulk counting)"))
       << out[4];
 }
 
