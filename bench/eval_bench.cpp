@@ -54,17 +54,6 @@ int legal_moves(const board_t& b, move_t* list) {
   return count;
 }
 
-// The pawn-and-king key from the men. Set-up gives every root phash_key 0;
-// the full key keeps states of different roots apart in the pawn hash.
-uint64_t full_pawn_key(const board_t& b) {
-  uint64_t k = 0;
-  for (int s = 0; s < 64; ++s) {
-    const int code = b.squares[s];
-    if (code != EMPTY && ((code & 7) == PAWN || (code & 7) == KING)) k ^= shared_z_keys.piece_keys[s][code];
-  }
-  return k;
-}
-
 const bench_set_t& bench_set() {
   static const bench_set_t set = [] {
     bench_set_t s;
@@ -74,7 +63,6 @@ const bench_set_t& bench_set() {
     for (const char* fen : roots) {
       for (int game = 0; game < 5; ++game) {
         read_fen(*pos, fen);
-        pos->board->phash_key = full_pawn_key(*pos->board);
         for (int ply = 0; ply < 60 && pos->board - pos->board_stack < MAX_PLY - 1; ++ply) {
           move_t list[MAX_MOVES];
           const int n = legal_moves(*pos->board, list);

@@ -20,26 +20,11 @@ namespace {
 
 constexpr unsigned KEY_SEED = 12345;
 
-// The pawn-and-king key of a state computed from its men. Set-up roots carry
-// phash_key 0 and move making changes it incrementally, so giving the root its
-// full key makes the key of every later state a function of its pawns and
-// kings alone; states from different roots then never share pawn hash entries
-// by accident.
-uint64_t full_pawn_key(const board_t& b) {
-  uint64_t k = 0;
-  for (int s = 0; s < 64; ++s) {
-    const int code = b.squares[s];
-    if (code != EMPTY && ((code & 7) == PAWN || (code & 7) == KING)) k ^= shared_z_keys.piece_keys[s][code];
-  }
-  return k;
-}
-
 std::unique_ptr<position_t> set_up(const char* fen) {
   auto pos = std::make_unique<position_t>();
   draw_hash_keys(*pos, KEY_SEED);
   std::string error;
   EXPECT_TRUE(read_fen(*pos, fen, &error)) << fen << ": " << error;
-  pos->board->phash_key = full_pawn_key(*pos->board);
   return pos;
 }
 
@@ -61,7 +46,7 @@ board_t mirrored(const board_t& b) {
   // The incremental sums may carry the castling bonus, so negate rather than recompute.
   m.score_mid = static_cast<int16_t>(-b.score_mid);
   m.score_end = static_cast<int16_t>(-b.score_end);
-  m.phash_key = full_pawn_key(m);
+  m.phash_key = setup_pawn_key(m);
   return m;
 }
 
