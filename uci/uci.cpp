@@ -25,6 +25,9 @@ constexpr const char* ENGINE_NAME = "Varnok 0.4";
 constexpr const char* BUILD_TAG = "NO-POPCNT";
 constexpr const char* AUTHOR = "Tolvarin";
 
+// The game position, allocated by uci_init and kept until the process ends.
+position_t* game = nullptr;
+
 uint64_t now_ms() {
   using namespace std::chrono;
   return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -92,17 +95,74 @@ void init_tables() {
   init_search_tables();
 }
 
-void uci() {
+void uci_init() {
   print_line("%s %s by %s\n", ENGINE_NAME, BUILD_TAG, AUTHOR);
-  // The game position lives until the process ends.
-  position_t* game = new position_t();
+  game = new position_t();
   search_settings.position = game;
   set_max_threads(1);
   set_hash_size(128);
   search_settings.ponder = 0;
   full_reset_search_data();
   set_start_position(*game);
+}
 
+bool uci_command(const char* input) {
+  // A carriage return before the newline is not part of the line.
+  std::string trimmed;
+  if (size_t n = std::strlen(input); n >= 2 && input[n - 2] == '\r' && input[n - 1] == '\n') {
+    trimmed.assign(input, n - 2);
+    trimmed += '\n';
+    input = trimmed.c_str();
+  }
+  const char* p = input;
+  std::string error;
+  if (_cmd_cmp(&p, "uci\n")) {
+    print_line(
+        "id name %s %s\nid author %s\n"
+        "option name Hash type spin default %d min 1 max 32768\n"
+        "option name Threads type spin default 1 min 1 max %d\n"
+        "option name Ponder type check default false\nuciok\n",
+        ENGINE_NAME, BUILD_TAG, AUTHOR, 128, MAX_THREADS);
+  } else if (_cmd_cmp(&p, "isready")) {
+    print_line("readyok\n");
+  } else if (_cmd_cmp(&p, "quit")) {
+    return false;
+  } else if (_cmd_cmp(&p, "stop")) {
+    stop_command();
+  } else if (_cmd_cmp(&p, "ponderhit")) {
+    ponderhit_command();
+  } else if (_cmd_cmp(&p, "ucinewgame")) {
+    full_reset_search_data();
+    set_start_position(*game);
+  } else if (_cmd_cmp(&p, "position fen")) {
+    read_fen(*game, p, &error);
+    report(error);
+  } else if (_cmd_cmp(&p, "position startpos")) {
+    set_start_position(*game);
+    apply_move_list(*game, p, &error);
+    report(error);
+  } else if (_cmd_cmp(&p, "perft")) {
+    perft_command(*game, p);
+  } else if (_cmd_cmp(&p, "test")) {
+    run_tests();
+  } else if (_cmd_cmp(&p, "print")) {
+    print_board(*game->board);
+  } else if (_cmd_cmp(&p, "setoption name Hash value")) {
+    const int64_t mb = read_value(p);
+    if (mb > 0) set_hash_size(static_cast<uint64_t>(mb));
+  } else if (_cmd_cmp(&p, "setoption name Threads value")) {
+    set_max_threads(clamp_to_int(read_value(p)));
+  } else if (_cmd_cmp(&p, "setoption name Ponder value")) {
+    search_settings.ponder = std::strncmp(p, "true", 4) == 0;
+    print_line("ponder=%d\n", search_settings.ponder);
+  } else if (_cmd_cmp(&p, "go")) {
+    go_command(p);
+  }
+  return true;
+}
+
+void uci() {
+  uci_init();
   static char line[65536];
   for (;;) {
     if (!std::fgets(line, sizeof line, stdin)) {
@@ -110,56 +170,10 @@ void uci() {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       continue;
     }
-    // A carriage return before the newline is not part of the line.
-    if (size_t n = std::strlen(line); n >= 2 && line[n - 2] == '\r' && line[n - 1] == '\n') {
-      line[n - 2] = '\n';
-      line[n - 1] = 0;
-    }
-    const char* p = line;
-    std::string error;
-    if (_cmd_cmp(&p, "uci\n")) {
-      print_line(
-          "id name %s %s\nid author %s\n"
-          "option name Hash type spin default %d min 1 max 32768\n"
-          "option name Threads type spin default 1 min 1 max %d\n"
-          "option name Ponder type check default false\nuciok\n",
-          ENGINE_NAME, BUILD_TAG, AUTHOR, 128, MAX_THREADS);
-    } else if (_cmd_cmp(&p, "isready")) {
-      print_line("readyok\n");
-    } else if (_cmd_cmp(&p, "quit")) {
+    if (!uci_command(line)) {
       std::fflush(stdout);
       // Search threads may still run: end the process without running destructors under them.
       std::_Exit(0);
-    } else if (_cmd_cmp(&p, "stop")) {
-      stop_command();
-    } else if (_cmd_cmp(&p, "ponderhit")) {
-      ponderhit_command();
-    } else if (_cmd_cmp(&p, "ucinewgame")) {
-      full_reset_search_data();
-      set_start_position(*game);
-    } else if (_cmd_cmp(&p, "position fen")) {
-      read_fen(*game, p, &error);
-      report(error);
-    } else if (_cmd_cmp(&p, "position startpos")) {
-      set_start_position(*game);
-      apply_move_list(*game, p, &error);
-      report(error);
-    } else if (_cmd_cmp(&p, "perft")) {
-      perft_command(*game, p);
-    } else if (_cmd_cmp(&p, "test")) {
-      run_tests();
-    } else if (_cmd_cmp(&p, "print")) {
-      print_board(*game->board);
-    } else if (_cmd_cmp(&p, "setoption name Hash value")) {
-      const int64_t mb = read_value(p);
-      if (mb > 0) set_hash_size(static_cast<uint64_t>(mb));
-    } else if (_cmd_cmp(&p, "setoption name Threads value")) {
-      set_max_threads(clamp_to_int(read_value(p)));
-    } else if (_cmd_cmp(&p, "setoption name Ponder value")) {
-      search_settings.ponder = std::strncmp(p, "true", 4) == 0;
-      print_line("ponder=%d\n", search_settings.ponder);
-    } else if (_cmd_cmp(&p, "go")) {
-      go_command(p);
     }
   }
 }

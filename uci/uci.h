@@ -10,4 +10,12 @@ void init_tables();
 // The command loop: owns the game position, reads lines until "quit".
 void uci();
 
+// The command loop in pieces, for callers that feed it lines themselves (the
+// fuzz targets): uci_init does the start-up (banner, thread record, table, start
+// position), uci_command carries out one line as read from the input (newline
+// included when there is one) and returns false for "quit", which the caller
+// acts on. uci() is uci_init followed by uci_command for every line read.
+void uci_init();
+bool uci_command(const char* line);
+
 }  // namespace varnok
