@@ -99,9 +99,9 @@ void print_best_move(move_t best, move_t reply) {
   }
 }
 
-// When no search thread can run: answer with the table's move if it is legal,
-// else with the first legal move.
-void answer_without_search(position_t& pos) {
+// A legal move without a search: the table's move if it is legal, else the
+// first legal move; 0 when there is none.
+move_t fallback_move(position_t& pos) {
   const board_t& b = *pos.board;
   uint64_t data = probe_hash(pos.hash_key);
   move_t best = hash_move(data);
@@ -120,8 +120,10 @@ void answer_without_search(position_t& pos) {
     for (int i = 0; i < count && !best; ++i)
       if (legal_move(b, list[i])) best = list[i];
   }
-  print_best_move(best, 0);
+  return best;
 }
+
+void answer_without_search(position_t& pos) { print_best_move(fallback_move(pos), 0); }
 
 void finish_flags() {
   std::lock_guard<std::mutex> lock(search_settings.mutex);
@@ -175,6 +177,8 @@ void drive_search() {
   for (int i = 0; i < started; ++i) handles[i].join();
 
   move_t best = pv[0][0], reply = pv[0][1];
+  // Stopped before the first root move was searched: still answer with a legal move.
+  if ((best & MOVE_MASK) == 0) best = fallback_move(search_settings.thread_positions[0]);
   if ((reply & MOVE_MASK) == 0 && (best & MOVE_MASK) != 0)
     reply = table_reply(search_settings.thread_positions[0], best);
   print_best_move(best, reply);
