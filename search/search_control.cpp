@@ -131,24 +131,28 @@ void finish_flags() {
   search_status.stop.store(1, std::memory_order_relaxed);
 }
 
-// The driver: one per "go".
-void drive_search() {
-  search_status_t& st = search_status;
-  st.time_index.store(0, std::memory_order_relaxed);
-  st.start_time = now_ms();
+// Everything a search needs before its threads start, done by "go" on the
+// command loop's thread so that the driver never reads the game position
+// (which the loop may set up again as soon as the best move is out).
+void prepare_search() {
   ++hash_store.generation;
   position_t& game = *search_settings.position;
   recompute_scores(*game.board);
   std::memset(pv, 0, sizeof pv);
   std::memset(shared_search_depth_cnt, 0, sizeof shared_search_depth_cnt);
+  for (int i = 0; i < search_settings.max_threads; ++i) prepare_record(search_settings.thread_positions[i], game, i);
+}
 
+// The driver: one per "go".
+void drive_search() {
+  search_status_t& st = search_status;
+  st.time_index.store(0, std::memory_order_relaxed);
+  st.start_time = now_ms();
   const int threads = search_settings.max_threads;
-  for (int i = 0; i < threads; ++i) search_settings.thread_positions[i].nodes.store(0, std::memory_order_relaxed);
   std::thread handles[MAX_THREADS];
   int started = 0;
   for (int i = 0; i < threads; ++i) {
     position_t& r = search_settings.thread_positions[i];
-    prepare_record(r, game, i);
     if (i >= startable_threads) break;
     try {
       handles[i] = std::thread(search_thread, &r);
@@ -281,13 +285,14 @@ void go_command(const char* args) {
     }
   }
 
+  prepare_search();
   try {
     driver = new std::thread(drive_search);
   } catch (...) {
     driver = nullptr;
     print_line("info string the search thread could not be started\n");
     finish_flags();
-    answer_without_search(*search_settings.position);
+    answer_without_search(search_settings.thread_positions[0]);
   }
 }
 

@@ -59,7 +59,7 @@ TEST(Search, CheckmateAndStalemate) {
   // The fifty-move rule comes before everything else, mate included.
   mated->board->fifty_cnt = 100;
   EXPECT_EQ(qsearch(*mated, 0, -30000, 30000, 0, 5), 0);
-  EXPECT_EQ(pvs(*mated, 0, 0, -30000, 30000, 3, 1, 1, 0), 0);
+  EXPECT_EQ(pvs(*mated, 0, 0, -30000, 30000, 3, 0, 1, 0), 0);
 }
 
 TEST(Search, LoneMinorPieceAndRepetitionAreDraws) {
@@ -72,7 +72,7 @@ TEST(Search, LoneMinorPieceAndRepetitionAreDraws) {
   auto back = make_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - moves g1f3 g8f6 f3g1 f6g8");
   ASSERT_EQ(back->board->fifty_cnt, 4);
   EXPECT_EQ(qsearch(*back, 0, -30000, 30000, 0, 1), 0);
-  EXPECT_EQ(pvs(*back, 0, 0, -1, 1, 3, 1, 1, 0), 0);
+  EXPECT_EQ(pvs(*back, 0, 0, -1, 1, 3, 0, 1, 0), 0);
   EXPECT_EQ(back->nodes.load(), 0u) << "a draw is found without searching";
 }
 
@@ -81,9 +81,9 @@ TEST(Search, TableCutOffOnlyOutsidePrincipalVariationNodes) {
   clear_hash_table();
   auto p = make_position("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - ");
   set_hash_data(p->hash_key, 0, 300, 20, 6, BOUND_LOWER, 0);
-  EXPECT_EQ(pvs(*p, 0, 0, 249, 250, 5, 1, 1, 0), 300);
+  EXPECT_EQ(pvs(*p, 0, 0, 249, 250, 5, 0, 1, 0), 300);
   EXPECT_EQ(p->nodes.load(), 0u);
-  pvs(*p, 0, 1, 249, 250, 5, 1, 1, 0);
+  pvs(*p, 0, 1, 249, 250, 5, 0, 1, 0);
   EXPECT_GT(p->nodes.load(), 0u) << "a principal-variation node searches on";
 }
 
