@@ -53,15 +53,7 @@ move_t* material(const board_t& b, move_t* out, bool all_promotions) {
 template <int c>
 move_t* quiet(const board_t& b, move_t* out) {
   const uint64_t all = b.occ[0] | b.occ[1], empty = ~all;
-  if (b.c_flag) {
-    if (c == WHITE) {
-      if ((b.c_flag & CASTLE_WK) && !(all & (bit(61) | bit(62)))) *out++ = make_move_code(60, 62);
-      if ((b.c_flag & CASTLE_WQ) && !(all & (bit(57) | bit(58) | bit(59)))) *out++ = make_move_code(60, 58);
-    } else {
-      if ((b.c_flag & CASTLE_BK) && !(all & (bit(5) | bit(6)))) *out++ = make_move_code(4, 6);
-      if ((b.c_flag & CASTLE_BQ) && !(all & (bit(1) | bit(2) | bit(3)))) *out++ = make_move_code(4, 2);
-    }
-  }
+  out = castling_moves(b, out);
   const int k = b.k_sq[c];
   out = add_moves(out, k, _b_piece_area[KING][k] & empty);
 
