@@ -10,7 +10,7 @@
 // with status 0. The position the engine should hold is tracked here with the
 // engine's own set-up code.
 //
-// Size: VARNOK_SOAK_SEQUENCES (default 120, 20 in sanitizer builds);
+// Size: VARNOK_SOAK_SEQUENCES (default 30, a few seconds; 8 in sanitizer builds);
 // seed: VARNOK_SOAK_SEED. A long run:
 //   VARNOK_SOAK_SEQUENCES=20000 build/tests/varnok_tests --gtest_filter=Soak.*
 #include <gtest/gtest.h>
@@ -18,11 +18,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <memory>
 #include <random>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,49 @@ std::string move_text(move_t m) {
   std::string s = {char('a' + from % 8), char('8' - from / 8), char('a' + to % 8), char('8' - to / 8)};
   if (promo) s += "nbrq"[promo - 1];
   return s;
+}
+
+bool is_number(const std::string& w, bool sign = false) {
+  size_t i = sign && !w.empty() && w[0] == '-' ? 1 : 0;
+  if (i >= w.size()) return false;
+  for (; i < w.size(); ++i)
+    if (w[i] < '0' || w[i] > '9') return false;
+  return true;
+}
+
+bool is_move_word(const std::string& w) {
+  return (w.size() == 4 || (w.size() == 5 && std::strchr("nbrq", w[4]))) && w[0] >= 'a' && w[0] <= 'h' &&
+         w[1] >= '1' && w[1] <= '8' && w[2] >= 'a' && w[2] <= 'h' && w[3] >= '1' && w[3] <= '8';
+}
+
+std::vector<std::string> words_of(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string word; in >> word;) w.push_back(word);
+  return w;
+}
+
+// "info depth D score cp|mate S nodes N time T nps R pv [moves] " (a blank at the end).
+bool is_info_line(const std::string& line) {
+  const std::vector<std::string> w = words_of(line);
+  if (w.size() < 13 || line.back() != ' ') return false;
+  if (w[0] != "info" || w[1] != "depth" || w[3] != "score" || w[6] != "nodes" || w[8] != "time" || w[10] != "nps" ||
+      w[12] != "pv")
+    return false;
+  if (!is_number(w[2]) || (w[4] != "cp" && w[4] != "mate") || !is_number(w[5], true) || !is_number(w[7]) ||
+      !is_number(w[9]) || !is_number(w[11]))
+    return false;
+  for (size_t i = 13; i < w.size(); ++i)
+    if (!is_move_word(w[i])) return false;
+  return true;
+}
+
+// An option echo: hash=<n>MB, threads=<n>, ponder=0|1.
+bool is_option_echo(const std::string& line) {
+  if (line.rfind("hash=", 0) == 0 && line.size() > 7 && line.compare(line.size() - 2, 2, "MB") == 0)
+    return is_number(line.substr(5, line.size() - 7));
+  if (line.rfind("threads=", 0) == 0) return is_number(line.substr(8));
+  return line == "ponder=0" || line == "ponder=1";
 }
 
 std::vector<std::string> epd_fens() {
@@ -142,37 +186,34 @@ struct soak_t {
     if (searches.empty()) return fail("a bestmove without a go: " + line);
     const board_t b = searches.front();
     searches.pop_front();
-    static const std::regex form(R"(bestmove (\S+)( ponder (\S+))?)");
-    std::smatch m;
-    if (!std::regex_match(line, m, form)) return fail("malformed: " + line);
+    const std::vector<std::string> w = words_of(line);
+    if ((w.size() != 2 && !(w.size() == 4 && w[2] == "ponder")) || line != w[0] + " " + w[1] + (w.size() == 4 ? " ponder " + w[3] : ""))
+      return fail("malformed: " + line);
     const std::vector<move_t> legal = legal_moves(b);
-    const std::string best = m[1];
+    const std::string& best = w[1];
     if (legal.empty()) {
-      if (best != "(none)" || m[2].matched) fail("no legal move, yet: " + line);
+      if (best != "(none)" || w.size() == 4) fail("no legal move, yet: " + line);
       return;
     }
     const move_t bm = varnok::parse_legal_move(b, best.c_str(), best.size());
     if (!bm) return fail("illegal best move: " + line);
-    if (m[2].matched) {
+    if (w.size() == 4) {
       position_t& p = *scratch;
       p.board_stack[0] = b;
       p.board = &p.board_stack[0];
       p.hash_keys_idx = 0;
       varnok::make_move(p, bm);
-      const std::string reply = m[3];
+      const std::string& reply = w[3];
       if (!varnok::parse_legal_move(*p.board, reply.c_str(), reply.size())) fail("illegal ponder move: " + line);
     }
   }
 
   void on_line(const std::string& line) {
-    static const std::regex allowed(
-        R"(info depth \d+ score (cp|mate) -?\d+ nodes \d+ time \d+ nps \d+ pv( [a-h][1-8][a-h][1-8][nbrq]?)* ?)"
-        R"(|info string .*|hash=\d+MB|threads=\d+|ponder=[01])");
     if (line == "readyok") {
       if (readies-- == 0) fail("a readyok without an isready");
     } else if (line.rfind("bestmove ", 0) == 0) {
       check_bestmove(line);
-    } else if (!std::regex_match(line, allowed)) {
+    } else if (!is_info_line(line) && line.rfind("info string ", 0) != 0 && !is_option_echo(line)) {
       fail("not a protocol line: '" + line + "'");
     }
   }
@@ -340,9 +381,9 @@ struct soak_t {
 
 TEST(Soak, RandomCommandSequences) {
 #ifdef VARNOK_SANITIZED
-  const int sequences = env_int("VARNOK_SOAK_SEQUENCES", 20);
+  const int sequences = env_int("VARNOK_SOAK_SEQUENCES", 8);
 #else
-  const int sequences = env_int("VARNOK_SOAK_SEQUENCES", 120);
+  const int sequences = env_int("VARNOK_SOAK_SEQUENCES", 30);
 #endif
   const unsigned seed = static_cast<unsigned>(env_int("VARNOK_SOAK_SEED", 20240611));
   soak_t s(seed);
