@@ -190,6 +190,7 @@ int pvs(position_t& pos, int root, int pv_node, int alpha, int beta, int depth, 
           if (same_move(m, hash_mv) && ((m & QUIET_MARK) || SEE(b, m) < 0)) continue;
           if (!legal_move(b, m)) continue;
           make_move(pos, m);
+          prefetch_hash(pos.hash_key);
           int v = -pvs(pos, 0, 0, -rbeta, -rbeta + 1, depth - 4, ply + 1, 1, 0);
           take_back(pos);
           if (v >= rbeta) return v;
@@ -233,6 +234,8 @@ int pvs(position_t& pos, int root, int pv_node, int alpha, int beta, int depth, 
     }
 
     make_move(pos, m);
+
+    prefetch_hash(pos.hash_key);
     ++n;
     if (pv_node && main_thread) pv[ply + 1][0] = 0;
 

@@ -89,6 +89,7 @@ int qsearch(position_t& pos, int pv, int alpha, int beta, int qdepth, int ply) {
   for (move_t m; (m = next_move(mp, pos, hash_mv, ply)) != 0;) {
     if (!legal_move(*pos.board, m)) continue;
     make_move(pos, m);
+    prefetch_hash(pos.hash_key);
     int v = -qsearch(pos, 0, -beta, -alpha, qdepth - 1, ply + 1);
     take_back(pos);
     if (v <= best) continue;

@@ -76,6 +76,10 @@ inline int score_from_hash(int stored, int ply) {
 
 inline hash_entry_t& hash_entry_for(uint64_t key) { return hash_store.table[key & hash_store.mask]; }
 
+// Start loading the entry of a position about to be searched, so that its
+// probe does not wait for memory. Changes nothing that is computed.
+inline void prefetch_hash(uint64_t key) { __builtin_prefetch(&hash_entry_for(key)); }
+
 // Plain probe: the data word when the check word matches `key`, else 0.
 inline uint64_t probe_hash(uint64_t key) {
   const hash_entry_t& e = hash_entry_for(key);
