@@ -56,7 +56,8 @@ std::string bounded_go(const std::string& line) {
     size_t start, length;
   };
   std::vector<word_t> words;
-  for (size_t i = 2; i < line.size();) {
+  // The arguments start after "go" and the one character after it, whatever it is.
+  for (size_t i = 3; i < line.size();) {
     while (i < line.size() && std::strchr(" \t\n\r", line[i])) ++i;
     const size_t start = i;
     while (i < line.size() && !std::strchr(" \t\n\r", line[i])) ++i;
