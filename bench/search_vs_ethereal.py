@@ -6,7 +6,7 @@ the position and "go depth D" (one thread, 64 MB hash); the last info line of
 the search gives nodes and time. Then nodes per second of Varnok with 1, 2, 4
 and 8 threads on "go movetime" searches.
 
-    bench/search_vs_ethereal.py BUILD/varnok [depth 12] [movetime_ms 3000] [taskset cpus]
+    bench/search_vs_ethereal.py BUILD/varnok [depth 12] [movetime_ms 3000] [taskset cpus] [threads 1,2,4,8]
 """
 import os
 import re
@@ -38,7 +38,7 @@ class Engine:
         while True:
             line = self.p.stdout.readline()
             if not line:
-                raise RuntimeError("engine ended")
+                raise RuntimeError(f"engine ended ({self.p.wait()})")
             lines.append(line.strip())
             if line.startswith(prefix):
                 return lines
@@ -49,6 +49,9 @@ class Engine:
 
     def search(self, fen, go):
         self.send("ucinewgame")
+        # Ethereal needs the move counters that the benchmark positions leave out.
+        if len(fen.split()) == 4:
+            fen += " 0 1"
         self.send("position fen " + fen)
         self.ready()
         t0 = time.monotonic()
@@ -88,7 +91,8 @@ def main():
     varnok = sys.argv[1]
     depth = int(sys.argv[2]) if len(sys.argv) > 2 else 12
     movetime = int(sys.argv[3]) if len(sys.argv) > 3 else 3000
-    cpus = sys.argv[4] if len(sys.argv) > 4 else None
+    cpus = sys.argv[4] if len(sys.argv) > 4 and sys.argv[4] != "-" else None
+    thread_counts = [int(t) for t in sys.argv[5].split(",")] if len(sys.argv) > 5 else [1, 2, 4, 8]
     fens = positions()
     go = f"go depth {depth}"
     print(f"time to depth {depth}, one thread, {len(fens)} positions")
@@ -104,10 +108,10 @@ def main():
         print(f"{name}: total {tms} ms, {tn} nodes, {tn * 1000 // max(tms, 1)} nps")
     # nps at a fixed time per position, one thread each
     print(f"\nnodes per second at movetime {movetime}")
-    for name, cmd in (("varnok", varnok), ("ethereal", "/usr/games/ethereal-chess")):
-        tn, tms, _ = run(name, cmd, fens, f"go movetime {movetime}", {"Hash": 64, "Threads": 1}, cpus)
-        print(f"{name} threads 1: {tn * 1000 // max(tms, 1)} nps")
-    for threads in (2, 4, 8):
+    tn, tms, _ = run("ethereal", "/usr/games/ethereal-chess", fens, f"go movetime {movetime}",
+                     {"Hash": 64, "Threads": 1}, cpus)
+    print(f"ethereal threads 1: {tn * 1000 // max(tms, 1)} nps")
+    for threads in thread_counts:
         tn, tms, _ = run("varnok", varnok, fens, f"go movetime {movetime}", {"Hash": 64, "Threads": threads}, cpus)
         print(f"varnok threads {threads}: {tn * 1000 // max(tms, 1)} nps")
 
