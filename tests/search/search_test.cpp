@@ -127,25 +127,25 @@ TEST(Search, PrincipalVariationIsLegal) {
 }
 
 // The guard of every optimisation: one thread, fixed depth, seeded keys, empty
-// tables: the same node count on every run.
+// tables: the same node count on every run, and the recorded counts below,
+// which change only with a change that means to change the search or the
+// evaluation (then record the new counts here).
 TEST(Search, FixedDepthSearchIsDeterministic) {
-  const char* fens[] = {
-      START,
-      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - ",
-      "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - ",
-      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - ",
+  struct {
+    const char* fen;
+    uint64_t nodes;
+  } cases[] = {
+      {START, 27619},
+      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - ", 94665},
+      {"r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - ", 22546},
+      {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - ", 6140},
   };
-  uint64_t first[4] = {};
   for (int run = 0; run < 2; ++run) {
-    for (int i = 0; i < 4; ++i) {
-      set_game(fens[i], 12345);
+    for (const auto& c : cases) {
+      set_game(c.fen, 12345);
       clear_position(search_settings.thread_positions[0]);
-      run_go("depth 7");
-      if (run == 0)
-        first[i] = search_nodes();
-      else
-        EXPECT_EQ(search_nodes(), first[i]) << fens[i];
-      EXPECT_GT(search_nodes(), 0u);
+      run_go("depth 10");
+      EXPECT_EQ(search_nodes(), c.nodes) << c.fen << " (run " << run << ")";
     }
   }
 }
