@@ -38,22 +38,6 @@ struct bench_set_t {
   std::vector<std::pair<int, move_t>> see_calls;  // board index, move
 };
 
-int legal_moves(const board_t& b, move_t* list) {
-  move_t pseudo[MAX_MOVES];
-  int n = 0, count = 0;
-  if (b.in_check) {
-    check_evasion_moves(b, pseudo, &n);
-  } else {
-    material_moves(b, pseudo, &n, 1);
-    int quiet = 0;
-    quiet_moves(b, pseudo + n, &quiet);
-    n += quiet;
-  }
-  for (int i = 0; i < n; ++i)
-    if (legal_move(b, pseudo[i])) list[count++] = pseudo[i];
-  return count;
-}
-
 const bench_set_t& bench_set() {
   static const bench_set_t set = [] {
     bench_set_t s;

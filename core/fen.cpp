@@ -176,18 +176,10 @@ move_t parse_legal_move(const board_t& b, const char* text, size_t length) {
     promo = static_cast<int>(hit - "nbrq") + 1;
   }
   move_t list[MAX_MOVES];
-  int count = 0;
-  if (b.in_check) {
-    check_evasion_moves(b, list, &count);
-  } else {
-    int material = 0;
-    material_moves(b, list, &material, 1);
-    quiet_moves(b, list + material, &count);
-    count += material;
-  }
+  const int count = legal_moves(b, list);
   for (int i = 0; i < count; ++i) {
     const move_t m = list[i] & 0xffff & ~QUIET_MARK;
-    if (move_from(m) == from && move_to(m) == to && move_promo(m) == promo && legal_move(b, m)) return m;
+    if (move_from(m) == from && move_to(m) == to && move_promo(m) == promo) return m;
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "core/movegen.h"
 
 #include "core/attacks.h"
+#include "core/legality.h"
 #include "core/pawn_sets.h"
 
 namespace varnok {
@@ -121,6 +122,22 @@ void quiet_moves(const board_t& b, move_t* list, int* count) {
 void check_evasion_moves(const board_t& b, move_t* list, int* count) {
   move_t* end = b.side == WHITE ? evasions<WHITE>(b, list) : evasions<BLACK>(b, list);
   *count = static_cast<int>(end - list);
+}
+
+int legal_moves(const board_t& b, move_t* list) {
+  move_t pseudo[MAX_MOVES];
+  int count = 0, legal = 0;
+  if (b.in_check) {
+    check_evasion_moves(b, pseudo, &count);
+  } else {
+    int material = 0;
+    material_moves(b, pseudo, &material, 1);
+    quiet_moves(b, pseudo + material, &count);
+    count += material;
+  }
+  for (int i = 0; i < count; ++i)
+    if (legal_move(b, pseudo[i])) list[legal++] = pseudo[i];
+  return legal;
 }
 
 }  // namespace varnok

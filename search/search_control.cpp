@@ -106,19 +106,8 @@ move_t fallback_move(position_t& pos) {
   uint64_t data = probe_hash(pos.hash_key);
   move_t best = hash_move(data);
   if (!(data && (best & MOVE_MASK) && is_pseudo_legal(b, best) && legal_move(b, best))) {
-    best = 0;
     move_t list[MAX_MOVES];
-    int count = 0;
-    if (b.in_check) {
-      check_evasion_moves(b, list, &count);
-    } else {
-      material_moves(b, list, &count, 1);
-      int quiet = 0;
-      quiet_moves(b, list + count, &quiet);
-      count += quiet;
-    }
-    for (int i = 0; i < count && !best; ++i)
-      if (legal_move(b, list[i])) best = list[i];
+    best = legal_moves(b, list) ? list[0] : 0;
   }
   return best;
 }

@@ -25,18 +25,9 @@ inline std::unique_ptr<varnok::position_t> core_position(const char* fen, unsign
 // Every legal move of the current state, as the searches would find them.
 inline std::vector<varnok::move_t> legal_moves(const varnok::board_t& b) {
   varnok::move_t list[varnok::MAX_MOVES];
-  int count = 0;
-  if (b.in_check) {
-    varnok::check_evasion_moves(b, list, &count);
-  } else {
-    int material = 0;
-    varnok::material_moves(b, list, &material, 1);
-    varnok::quiet_moves(b, list + material, &count);
-    count += material;
-  }
+  const int count = varnok::legal_moves(b, list);
   std::vector<varnok::move_t> moves;
-  for (int i = 0; i < count; ++i)
-    if (varnok::legal_move(b, list[i])) moves.push_back(list[i] & 0xffff & ~varnok::QUIET_MARK);
+  for (int i = 0; i < count; ++i) moves.push_back(list[i] & 0xffff & ~varnok::QUIET_MARK);
   return moves;
 }
 

@@ -50,22 +50,6 @@ board_t mirrored(const board_t& b) {
   return m;
 }
 
-int legal_moves(const board_t& b, move_t* list) {
-  move_t pseudo[MAX_MOVES];
-  int n = 0, count = 0;
-  if (b.in_check) {
-    check_evasion_moves(b, pseudo, &n);
-  } else {
-    material_moves(b, pseudo, &n, 1);
-    int quiet = 0;
-    quiet_moves(b, pseudo + n, &quiet);
-    n += quiet;
-  }
-  for (int i = 0; i < n; ++i)
-    if (legal_move(b, pseudo[i])) list[count++] = pseudo[i];
-  return count;
-}
-
 // Calls visit on every state of the legal move tree down to depth plies below
 // the current one, the current state included.
 template <typename F>
