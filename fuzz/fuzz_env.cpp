@@ -121,7 +121,8 @@ std::string bounded_line(const std::string& line) {
   // Order as in the command table: a line goes to the first prefix it matches.
   if (starts_with(line, "quit") || starts_with(line, "test")) return "";
   if (starts_with(line, "perft")) return cap_value(line, "perft", 3, MAX_PLY);
-  if (starts_with(line, "setoption name Hash value")) return cap_value(line, "setoption name Hash value", 16, INT64_MAX);
+  if (starts_with(line, "setoption name Hash value"))
+    return cap_value(line, "setoption name Hash value", 16, INT64_MAX);
   if (starts_with(line, "setoption name Threads value"))
     return cap_value(line, "setoption name Threads value", 4, INT64_MAX);
   if (starts_with(line, "go")) return bounded_go(line);

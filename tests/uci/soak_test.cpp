@@ -151,7 +151,7 @@ struct soak_t {
   std::string fault;             // first fault seen
   std::vector<std::string> fens = epd_fens();
 
-  bool left_running = false;      // an infinite or pondering search the next "go" must stop
+  bool left_running = false;     // an infinite or pondering search the next "go" must stop
 
   explicit soak_t(unsigned seed) : rng(seed) {}
   ~soak_t() {
@@ -187,7 +187,8 @@ struct soak_t {
     const board_t b = searches.front();
     searches.pop_front();
     const std::vector<std::string> w = words_of(line);
-    if ((w.size() != 2 && !(w.size() == 4 && w[2] == "ponder")) || line != w[0] + " " + w[1] + (w.size() == 4 ? " ponder " + w[3] : ""))
+    const bool with_ponder = w.size() == 4 && w[2] == "ponder";
+    if ((w.size() != 2 && !with_ponder) || line != w[0] + " " + w[1] + (with_ponder ? " ponder " + w[3] : ""))
       return fail("malformed: " + line);
     const std::vector<move_t> legal = legal_moves(b);
     const std::string& best = w[1];
@@ -289,7 +290,8 @@ struct soak_t {
              random_moves(varnok::initial_fen, pick(0, 3));
     } else if (kind < 88) {
       // A long game that wraps the key history: shuffle knights back and forth.
-      for (int i = 0, n = pick(300, 700); i < n; ++i) tail += (i % 4 == 0) ? " g1f3" : (i % 4 == 1) ? " g8f6" : (i % 4 == 2) ? " f3g1" : " f6g8";
+      const char* const shuffle[4] = {" g1f3", " g8f6", " f3g1", " f6g8"};
+      for (int i = 0, n = pick(300, 700); i < n; ++i) tail += shuffle[i % 4];
     } else {
       return;  // keep the position of the last sequence
     }
