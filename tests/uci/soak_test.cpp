@@ -29,7 +29,6 @@
 
 #include "core/board.h"
 #include "core/fen.h"
-#include "core/legality.h"
 #include "core/make_move.h"
 #include "core/movegen.h"
 #include "uci/engine_process.h"
@@ -50,19 +49,8 @@ int env_int(const char* name, int fallback) {
 
 std::vector<move_t> legal_moves(const board_t& b) {
   move_t list[varnok::MAX_MOVES];
-  int count = 0;
-  if (b.in_check) {
-    varnok::check_evasion_moves(b, list, &count);
-  } else {
-    varnok::material_moves(b, list, &count, 1);
-    int quiet = 0;
-    varnok::quiet_moves(b, list + count, &quiet);
-    count += quiet;
-  }
-  std::vector<move_t> legal;
-  for (int i = 0; i < count; ++i)
-    if (varnok::legal_move(b, list[i])) legal.push_back(list[i] & 0xffff & ~varnok::QUIET_MARK);
-  return legal;
+  const int count = varnok::legal_moves(b, list);
+  return std::vector<move_t>(list, list + count);
 }
 
 std::string move_text(move_t m) {
