@@ -4,19 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "uci/engine_process.h"
+#include "uci/protocol_lines.h"
 
 using namespace varnok_test;
 
 namespace {
-
-const std::regex info_line(
-    "info depth [0-9]+ score (cp|mate) -?[0-9]+ nodes [0-9]+ time [0-9]+ nps [0-9]+ pv( [a-h][1-8][a-h][1-8][nbrq]?)* ");
-const std::regex bestmove_line("bestmove ([a-h][1-8][a-h][1-8][nbrq]?|\\(none\\))( ponder [a-h][1-8][a-h][1-8][nbrq]?)?");
 
 // Start the engine and read its three start-up lines.
 engine_process_t started() {
@@ -39,10 +35,10 @@ TEST(GoProtocol, DepthOneGivesOneIterationLineTheFinalLineAndTheMove) {
   std::string best;
   ASSERT_TRUE(read_until(e, "bestmove", &best, &seen));
   ASSERT_EQ(seen.size(), 3u);
-  EXPECT_TRUE(std::regex_match(seen[0], info_line)) << seen[0];
+  EXPECT_TRUE(is_info_line(seen[0])) << seen[0];
   EXPECT_EQ(seen[0].rfind("info depth 1 ", 0), 0u) << seen[0];
   EXPECT_EQ(seen[1].substr(0, seen[1].find(" nodes")), seen[0].substr(0, seen[0].find(" nodes")));
-  EXPECT_TRUE(std::regex_match(best, bestmove_line)) << best;
+  EXPECT_TRUE(is_bestmove_line(best)) << best;
   send(e, "quit\n");
   EXPECT_EQ(finish(e), 0);
 }
@@ -53,8 +49,8 @@ TEST(GoProtocol, DeeperSearchPrintsTheExpectedReply) {
   std::vector<std::string> seen;
   std::string best;
   ASSERT_TRUE(read_until(e, "bestmove", &best, &seen));
-  for (size_t i = 0; i + 1 < seen.size(); ++i) EXPECT_TRUE(std::regex_match(seen[i], info_line)) << seen[i];
-  EXPECT_TRUE(std::regex_match(best, bestmove_line)) << best;
+  for (size_t i = 0; i + 1 < seen.size(); ++i) EXPECT_TRUE(is_info_line(seen[i])) << seen[i];
+  EXPECT_TRUE(is_bestmove_line(best)) << best;
   EXPECT_NE(best.find(" ponder "), std::string::npos) << best;
   send(e, "quit\n");
   EXPECT_EQ(finish(e), 0);
@@ -87,7 +83,7 @@ TEST(GoProtocol, InfiniteSearchEndsOnStopAndIdleStopPrintsNothing) {
   send(e, "stop\n");
   std::string best;
   ASSERT_TRUE(read_until(e, "bestmove", &best, nullptr, 2000));
-  EXPECT_TRUE(std::regex_match(best, bestmove_line)) << best;
+  EXPECT_TRUE(is_bestmove_line(best)) << best;
   EXPECT_NE(best, "bestmove (none)");
   send(e, "quit\n");
   EXPECT_EQ(finish(e), 0);
@@ -102,7 +98,7 @@ TEST(GoProtocol, GoDuringAnInfiniteOrPonderSearchDoesNotHang) {
     std::vector<std::string> seen;
     ASSERT_TRUE(read_until(e, "bestmove", &best, &seen, 3000)) << first;  // the old search's move
     ASSERT_TRUE(read_until(e, "bestmove", &best, &seen, 3000)) << first;  // the new one's
-    EXPECT_TRUE(std::regex_match(best, bestmove_line)) << best;
+    EXPECT_TRUE(is_bestmove_line(best)) << best;
   }
   send(e, "quit\n");
   EXPECT_EQ(finish(e), 0);
@@ -131,7 +127,7 @@ TEST(GoProtocol, PonderhitAndStopEndAPonderSearch) {
   ASSERT_TRUE(read_until(e, "info depth 3 ", &best));
   send(e, "stop\n");
   ASSERT_TRUE(read_until(e, "bestmove", &best, nullptr, 2000));
-  EXPECT_TRUE(std::regex_match(best, bestmove_line)) << best;
+  EXPECT_TRUE(is_bestmove_line(best)) << best;
   send(e, "quit\n");
   EXPECT_EQ(finish(e), 0);
 }
@@ -156,7 +152,7 @@ TEST(GoProtocol, ClockSearchesAnswerWithinTheirTime) {
     // Slack for sanitizer builds on a loaded machine: the point is an answer
     // near the budget, not an exact time (the match runs check the clock).
     EXPECT_LT(ms_since(t0), c.limit_ms + 3000) << c.go;
-    EXPECT_TRUE(std::regex_match(best, bestmove_line)) << best;
+    EXPECT_TRUE(is_bestmove_line(best)) << best;
     EXPECT_NE(best, "bestmove (none)") << c.go;
   }
   send(e, "quit\n");
@@ -179,7 +175,7 @@ TEST(GoProtocol, ReadyokAtOnceWhile128ThreadsSearchAndQuitEndsTheSearch) {
   }
   send(e, "stop\n");
   ASSERT_TRUE(read_until(e, "bestmove", &line, nullptr, 5000));
-  EXPECT_TRUE(std::regex_match(line, bestmove_line)) << line;
+  EXPECT_TRUE(is_bestmove_line(line)) << line;
   // Quit in the middle of a search ends the process at once.
   send(e, "go infinite\n");
   ASSERT_TRUE(read_until(e, "info depth 2 ", &line, nullptr, 20000));
