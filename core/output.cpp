@@ -1,12 +1,20 @@
 #include "core/output.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
 namespace varnok {
 
+namespace {
+std::atomic<bool> muted{false};
+}  // namespace
+
+void set_output_muted(bool m) { muted.store(m, std::memory_order_relaxed); }
+
 void print_line(const char* fmt, ...) {
+  if (muted.load(std::memory_order_relaxed)) return;
   char local[4096];
   va_list args;
   va_start(args, fmt);

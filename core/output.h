@@ -9,4 +9,9 @@ namespace varnok {
 // printf-style; the text (normally ending in '\n') is written whole.
 [[gnu::format(printf, 1, 2)]] void print_line(const char* fmt, ...);
 
+// While muted, print_line writes nothing (for commands that run searches whose
+// own lines are not their output, such as bench). Set only while no other
+// thread prints, or accept that lines then in flight may go either way.
+void set_output_muted(bool muted);
+
 }  // namespace varnok

@@ -119,7 +119,7 @@ uint64_t perft(position_t& pos, int depth, int verify) {
   return leaves;
 }
 
-void run_tests() {
+int run_tests() {
   struct test_t {
     const char* fen;
     int depth;
@@ -143,6 +143,7 @@ void run_tests() {
     print_line("%s", ok ? "." : "E");
   }
   print_line("\nerrors: %d\n", errors);
+  return errors;
 }
 
 }  // namespace varnok

@@ -14,7 +14,7 @@ namespace varnok {
 uint64_t perft(position_t& pos, int depth, int verify);
 
 // Perft in verify mode on six stored positions: writes one "." per matching
-// count ("E" otherwise) and then "errors: N".
-void run_tests();
+// count ("E" otherwise) and then "errors: N". Returns N.
+int run_tests();
 
 }  // namespace varnok

@@ -209,6 +209,18 @@ namespace {
 // cannot fail; shared_phash points at it once the tables are built.
 phash_entry_t phash_block[PHASH_ENTRIES];
 
+}  // namespace
+
+void clear_pawn_hash() {
+  for (phash_entry_t& e : phash_block) {
+    e.verify.store(0, std::memory_order_relaxed);
+    e.scores.store(0, std::memory_order_relaxed);
+    e.passers.store(0, std::memory_order_relaxed);
+  }
+}
+
+namespace {
+
 bool on_board(int row, int col) { return row >= 0 && row < 8 && col >= 0 && col < 8; }
 
 void init_pawn_masks() {

@@ -52,8 +52,12 @@ constexpr int PHASH_ENTRIES = 1 << 18;  // indexed by the low 18 bits of phash_k
 constexpr uint64_t PHASH_MASK = PHASH_ENTRIES - 1;
 
 // The pawn hash shared by all search threads: PHASH_ENTRIES zeroed entries,
-// kept for the whole process and never cleared (not by ucinewgame either).
+// kept for the whole process. The game never clears it (not by ucinewgame
+// either); bench clears it so that no earlier search can leave an entry behind.
 extern phash_entry_t* shared_phash;
+
+// Zero every pawn hash entry; only while no search runs.
+void clear_pawn_hash();
 
 void init_eval_tables();
 

@@ -16,6 +16,7 @@
 #include "search/search_control.h"
 #include "search/search_state.h"
 #include "search/tt.h"
+#include "uci/bench.h"
 
 namespace varnok {
 
@@ -69,22 +70,98 @@ void report(const std::string& error) {
 
 void set_start_position(position_t& game) { read_fen(game, initial_fen); }
 
-void perft_command(position_t& game, const char* arg) {
+bool perft_command(position_t& game, const char* arg) {
   const int64_t d = read_value(arg);
   if (*arg == 0 || d <= 0) {
     print_line("specify depth\n");
-    return;
+    return false;
   }
   const int room = MAX_PLY - 1 - static_cast<int>(game.board - game.board_stack);
   if (d > room) {
     print_line("info string perft depth %" PRId64 " is too deep, at most %d\n", d, room);
-    return;
+    return false;
   }
   const uint64_t start = now_ms();
   const uint64_t n = perft(game, static_cast<int>(d), 0);
   const uint64_t t = now_ms() - start;
   print_line("perft(%d)=%" PRIu64 ", time: %" PRIu64 "ms, nps: %" PRIu64 " (no hashing, bulk counting)\n",
              static_cast<int>(d), n, t, n * 1000 / (t + 1));
+  return true;
+}
+
+bool bench_command(position_t& game, const char* args) {
+  bench_limits_t limits;
+  std::string error;
+  if (!parse_bench_args(args, limits, &error)) {
+    report(error);
+    return false;
+  }
+  run_bench(game, limits);
+  return true;
+}
+
+// What carrying out one line came to.
+enum command_result_t { COMMAND_DONE, COMMAND_FAILED, COMMAND_UNKNOWN, COMMAND_QUIT };
+
+command_result_t run_line(const char* input) {
+  // A carriage return before the newline is not part of the line.
+  std::string trimmed;
+  if (size_t n = std::strlen(input); n >= 2 && input[n - 2] == '\r' && input[n - 1] == '\n') {
+    trimmed.assign(input, n - 2);
+    trimmed += '\n';
+    input = trimmed.c_str();
+  }
+  const char* p = input;
+  std::string error;
+  bool ok = true;
+  if (_cmd_cmp(&p, "uci\n")) {
+    print_line(
+        "id name %s %s\nid author %s\n"
+        "option name Hash type spin default %d min 1 max 32768\n"
+        "option name Threads type spin default 1 min 1 max %d\n"
+        "option name Ponder type check default false\nuciok\n",
+        ENGINE_NAME, BUILD_TAG, AUTHOR, 128, MAX_THREADS);
+  } else if (_cmd_cmp(&p, "isready")) {
+    print_line("readyok\n");
+  } else if (_cmd_cmp(&p, "quit")) {
+    return COMMAND_QUIT;
+  } else if (_cmd_cmp(&p, "stop")) {
+    stop_command();
+  } else if (_cmd_cmp(&p, "ponderhit")) {
+    ponderhit_command();
+  } else if (_cmd_cmp(&p, "ucinewgame")) {
+    full_reset_search_data();
+    set_start_position(*game);
+  } else if (_cmd_cmp(&p, "position fen")) {
+    ok = read_fen(*game, p, &error) && error.empty();
+    report(error);
+  } else if (_cmd_cmp(&p, "position startpos")) {
+    set_start_position(*game);
+    ok = apply_move_list(*game, p, &error);
+    report(error);
+  } else if (_cmd_cmp(&p, "perft")) {
+    ok = perft_command(*game, p);
+  } else if (_cmd_cmp(&p, "test")) {
+    ok = run_tests() == 0;
+  } else if (_cmd_cmp(&p, "print")) {
+    print_board(*game->board);
+  } else if (_cmd_cmp(&p, "setoption name Hash value")) {
+    const int64_t mb = read_value(p);
+    ok = mb > 0;
+    if (ok) set_hash_size(static_cast<uint64_t>(mb));
+  } else if (_cmd_cmp(&p, "setoption name Threads value")) {
+    set_max_threads(clamp_to_int(read_value(p)));
+  } else if (_cmd_cmp(&p, "setoption name Ponder value")) {
+    search_settings.ponder = std::strncmp(p, "true", 4) == 0;
+    print_line("ponder=%d\n", search_settings.ponder);
+  } else if (_cmd_cmp(&p, "go")) {
+    go_command(p);
+  } else if (_cmd_cmp(&p, "bench")) {
+    ok = bench_command(*game, p);
+  } else {
+    return COMMAND_UNKNOWN;
+  }
+  return ok ? COMMAND_DONE : COMMAND_FAILED;
 }
 
 }  // namespace
@@ -106,59 +183,34 @@ void uci_init() {
   set_start_position(*game);
 }
 
-bool uci_command(const char* input) {
-  // A carriage return before the newline is not part of the line.
-  std::string trimmed;
-  if (size_t n = std::strlen(input); n >= 2 && input[n - 2] == '\r' && input[n - 1] == '\n') {
-    trimmed.assign(input, n - 2);
-    trimmed += '\n';
-    input = trimmed.c_str();
+bool uci_command(const char* input) { return run_line(input) != COMMAND_QUIT; }
+
+int uci_command_line(int argc, const char* const* argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
   }
-  const char* p = input;
-  std::string error;
-  if (_cmd_cmp(&p, "uci\n")) {
-    print_line(
-        "id name %s %s\nid author %s\n"
-        "option name Hash type spin default %d min 1 max 32768\n"
-        "option name Threads type spin default 1 min 1 max %d\n"
-        "option name Ponder type check default false\nuciok\n",
-        ENGINE_NAME, BUILD_TAG, AUTHOR, 128, MAX_THREADS);
-  } else if (_cmd_cmp(&p, "isready")) {
-    print_line("readyok\n");
-  } else if (_cmd_cmp(&p, "quit")) {
-    return false;
-  } else if (_cmd_cmp(&p, "stop")) {
-    stop_command();
-  } else if (_cmd_cmp(&p, "ponderhit")) {
-    ponderhit_command();
-  } else if (_cmd_cmp(&p, "ucinewgame")) {
-    full_reset_search_data();
-    set_start_position(*game);
-  } else if (_cmd_cmp(&p, "position fen")) {
-    read_fen(*game, p, &error);
-    report(error);
-  } else if (_cmd_cmp(&p, "position startpos")) {
-    set_start_position(*game);
-    apply_move_list(*game, p, &error);
-    report(error);
-  } else if (_cmd_cmp(&p, "perft")) {
-    perft_command(*game, p);
-  } else if (_cmd_cmp(&p, "test")) {
-    run_tests();
-  } else if (_cmd_cmp(&p, "print")) {
-    print_board(*game->board);
-  } else if (_cmd_cmp(&p, "setoption name Hash value")) {
-    const int64_t mb = read_value(p);
-    if (mb > 0) set_hash_size(static_cast<uint64_t>(mb));
-  } else if (_cmd_cmp(&p, "setoption name Threads value")) {
-    set_max_threads(clamp_to_int(read_value(p)));
-  } else if (_cmd_cmp(&p, "setoption name Ponder value")) {
-    search_settings.ponder = std::strncmp(p, "true", 4) == 0;
-    print_line("ponder=%d\n", search_settings.ponder);
-  } else if (_cmd_cmp(&p, "go")) {
-    go_command(p);
+  line += '\n';
+  uci_init();
+  const command_result_t result = run_line(line.c_str());
+  // A search started from the command line runs to its own end.
+  wait_for_search();
+  std::fflush(stdout);
+  switch (result) {
+    case COMMAND_DONE:
+    case COMMAND_QUIT:
+      return 0;
+    case COMMAND_FAILED:
+      return 1;
+    case COMMAND_UNKNOWN:
+      break;
   }
-  return true;
+  std::fprintf(stderr,
+               "unknown command: %s"
+               "usage: varnok [bench [depth [threads [hash MB]]] | perft depth | test | any UCI command]\n",
+               line.c_str());
+  return 2;
 }
 
 void uci() {

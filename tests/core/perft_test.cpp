@@ -73,11 +73,3 @@ TEST(Perft, SelfTestPositionsAtReducedDepth) {
     EXPECT_EQ(perft(*pos, c.depth, 1), c.count) << c.fen;
   }
 }
-
-#ifndef VARNOK_SANITIZED
-TEST(Perft, FullSelfTestPrintsSixDots) {
-  testing::internal::CaptureStdout();
-  run_tests();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "......\nerrors: 0\n");
-}
-#endif

@@ -13,7 +13,7 @@ extern char** environ;
 
 namespace varnok_test {
 
-engine_process_t start_engine() {
+engine_process_t start_engine(const std::vector<std::string>& args) {
   int in[2], out[2];
   engine_process_t e;
   if (pipe(in) != 0 || pipe(out) != 0) return e;
@@ -21,11 +21,14 @@ engine_process_t start_engine() {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  if (!args.empty()) posix_spawn_file_actions_adddup2(&actions, out[1], 2);
   posix_spawn_file_actions_addclose(&actions, in[1]);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  char* argv[] = {const_cast<char*>(VARNOK_BINARY), nullptr};
+  std::vector<char*> argv = {const_cast<char*>(VARNOK_BINARY)};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   pid_t pid;
-  if (posix_spawn(&pid, VARNOK_BINARY, &actions, nullptr, argv, environ) == 0) e.pid = pid;
+  if (posix_spawn(&pid, VARNOK_BINARY, &actions, nullptr, argv.data(), environ) == 0) e.pid = pid;
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);
@@ -105,6 +108,21 @@ std::vector<std::string> run_script(const std::string& script, int timeout_ms) {
   std::string line;
   while (read_line(e, line, timeout_ms)) lines.push_back(line);
   finish(e, 1000);
+  return lines;
+}
+
+}  // namespace varnok_test
+
+namespace varnok_test {
+
+std::vector<std::string> run_command_line(const std::vector<std::string>& args, int* status, int timeout_ms) {
+  engine_process_t e = start_engine(args);
+  close(e.to_engine);
+  e.to_engine = -1;
+  std::vector<std::string> lines;
+  std::string line;
+  while (read_line(e, line, timeout_ms)) lines.push_back(line);
+  *status = finish(e, 1000);
   return lines;
 }
 

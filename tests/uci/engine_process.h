@@ -12,8 +12,9 @@ struct engine_process_t {
   std::string pending;   // bytes read but not yet returned as lines
 };
 
-// Start the engine binary built with the tests.
-engine_process_t start_engine();
+// Start the engine binary built with the tests, with command-line arguments
+// when given (their standard error then joins the output too).
+engine_process_t start_engine(const std::vector<std::string>& args = {});
 
 // Send text as it stands (add the newlines yourself).
 void send(engine_process_t& e, const std::string& text);
@@ -32,5 +33,11 @@ int finish(engine_process_t& e, int timeout_ms = 10000);
 
 // Run a whole script (normally ending in "quit") and return every output line.
 std::vector<std::string> run_script(const std::string& script, int timeout_ms = 20000);
+
+// Start the engine with arguments and no input; return every line it writes
+// (standard output and error) and put its exit status in *status (-1 when it
+// had to be killed after timeout_ms).
+std::vector<std::string> run_command_line(const std::vector<std::string>& args, int* status,
+                                          int timeout_ms = 60000);
 
 }  // namespace varnok_test
