@@ -9,6 +9,7 @@
 #include "eval/see.h"
 #include "search/move_picker.h"
 #include "search/ordering.h"
+#include "search/limits.h"
 #include "search/qsearch.h"
 #include "search/search_state.h"
 #include "search/tt.h"
@@ -90,8 +91,8 @@ int pvs(position_t& pos, int root, int pv_node, int alpha, int beta, int depth, 
   // 3. Ply limit.
   if (!root && ply == MAX_SEARCH_PLY) return eval(b);
 
-  // 4. Stop.
-  if (stopped()) return 0;
+  // 4. Stop, and the node limit.
+  if (stopped() || node_limit_reached(pos)) return 0;
 
   // 5. Draws.
   if (!root && is_draw(pos)) return 0;
@@ -214,6 +215,7 @@ int pvs(position_t& pos, int root, int pv_node, int alpha, int beta, int depth, 
   for (move_t m; (m = next_move(mp, pos, hash_mv, ply)) != 0;) {
     const int stage = mp.stage;
     if (same_move(m, excluded)) continue;
+    if (root && !root_move_allowed(m)) continue;
     if (!root) {
       // Late-move pruning: the rest of the quiet stage is skipped.
       if (stage == STAGE_QUIETS && depth <= 10 && n >= lmp[improving][depth]) {

@@ -3,10 +3,21 @@
 
 #include <mutex>
 
+#include "search/limits.h"
 #include "search/pvs.h"
 #include "search/search_state.h"
 
 namespace varnok {
+
+namespace {
+
+// The info line, once the search has a line to show (a root without legal
+// moves never has one).
+void report() {
+  if (pv[0][0] != 0) uci_info();
+}
+
+}  // namespace
 
 void search_thread(position_t* r) {
   position_t& pos = *r;
@@ -14,6 +25,7 @@ void search_thread(position_t* r) {
   const int limit = depth_share_limit(search_settings.max_threads);
   pos.nodes.store(0, std::memory_order_relaxed);
   int score = 0;
+  bool mate_found = false;
 
   for (int depth = 1; depth <= search_status.max_depth; ++depth) {
     int arrived;
@@ -47,7 +59,12 @@ void search_thread(position_t* r) {
     if (interrupted) break;
 
     if (main_thread) {
-      uci_info();
+      if (depth == 1) complete_depth_one();
+      report();
+      if (mate_limit_reached(search_status.score.load(std::memory_order_relaxed))) {
+        mate_found = true;
+        break;
+      }
       if (!search_status.pondering.load(std::memory_order_relaxed)) {
         uint64_t t = search_status.time_targets[search_status.time_index.load(std::memory_order_relaxed)];
         if (t != 0 && depth > 3 && now_ms() - search_status.start_time >= t) break;
@@ -56,10 +73,8 @@ void search_thread(position_t* r) {
   }
 
   if (main_thread) {
-    uci_info();
-    std::lock_guard<std::mutex> lock(search_settings.mutex);
-    search_status.done.store(1, std::memory_order_relaxed);
-    if (!search_status.pondering.load(std::memory_order_relaxed)) search_status.stop.store(1, std::memory_order_relaxed);
+    report();
+    end_iterations(mate_found);
   }
 }
 

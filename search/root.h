@@ -6,9 +6,10 @@
 namespace varnok {
 
 // Thread entry: deepen on `r` from depth 1 until max_depth, the stop flag or,
-// for the main search thread (thread_id 0), the soft time limit. The main
-// search thread prints the info lines and finally sets done (and stop, unless
-// pondering) under the search mutex.
+// for the main search thread (thread_id 0), the soft time limit or a mate
+// within the mate limit. The main search thread prints the info lines, lets a
+// stop through once depth 1 is complete, and at its end sets done and stop
+// (search/limits.h), which ends the helper threads.
 void search_thread(position_t* r);
 
 // The number of threads that may search a depth at the same time before a

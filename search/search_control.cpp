@@ -1,7 +1,10 @@
-// search/search_control.cpp: "go", "stop", "ponderhit", the clock budget and the driver.
+// search/search_control.cpp: "go", "stop", "ponderhit", the end of input, the
+// clock budget and the driver.
 #include "search/search_control.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -10,10 +13,12 @@
 #include <vector>
 
 #include "core/board.h"
+#include "core/fen.h"
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "core/movegen.h"
 #include "core/output.h"
+#include "search/limits.h"
 #include "search/root.h"
 #include "search/search_state.h"
 #include "search/tt.h"
@@ -29,26 +34,53 @@ namespace {
 std::thread* driver = nullptr;
 
 constexpr uint64_t NO_TIME_LIMIT = uint64_t(1) << 30;
-constexpr int POLL_MS = 2;
-
-void sleep_poll() { std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS)); }
+constexpr int POLL_MS = 2;            // the passed hard limit is tested this often until depth 4 is in
+constexpr int MOVETIME_RESERVE = 150;  // ms of a "movetime" kept back for the answer
+constexpr int64_t VALUE_CAP = int64_t(1) << 62;
 
 // An integer value read like atoi (blanks, sign, digits; 0 without digits),
-// saturating at the int range.
-int read_int(const std::string& word) {
+// saturating instead of overflowing.
+int64_t read_value(const std::string& word) {
   const char* p = word.c_str();
   while (*p == ' ' || *p == '\t') ++p;
   bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
-  long long v = 0;
+  int64_t v = 0;
   for (; *p >= '0' && *p <= '9'; ++p) {
     v = v * 10 + (*p - '0');
-    if (v > 0x7fffffffLL) v = 0x80000000LL;
+    if (v > VALUE_CAP) v = VALUE_CAP;
   }
-  if (negative) v = -v;
-  if (v > 0x7fffffffLL) v = 0x7fffffffLL;
-  return static_cast<int>(v);
+  return negative ? -v : v;
 }
+
+int32_t to_int32(int64_t v) {
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+// ---- The "go" line: a stream of words and a table of keywords. ----
+
+struct go_line_t {
+  std::vector<std::string> words;
+  size_t next = 0;
+  bool clock = false;                    // a time or increment of the side to move was given
+  std::vector<std::string> searchmoves;  // move words after "searchmoves"
+
+  bool more() const { return next < words.size(); }
+  const std::string& peek() const { return words[next]; }
+  const std::string& take() { return words[next++]; }
+  // The value of a keyword: the next word, whatever it is. A keyword at the
+  // end of the line has no value and is ignored.
+  bool value(int64_t& v) {
+    if (!more()) return false;
+    v = read_value(take());
+    return true;
+  }
+  void value(int32_t& field) {
+    if (int64_t v; value(v)) field = to_int32(v);
+  }
+};
 
 std::vector<std::string> split_words(const char* text) {
   std::vector<std::string> words;
@@ -63,6 +95,103 @@ std::vector<std::string> split_words(const char* text) {
   }
   if (!w.empty()) words.push_back(w);
   return words;
+}
+
+// A word written like a move (e2e4, e7e8q), legal or not.
+bool move_word(const std::string& w) {
+  return (w.size() == 4 || (w.size() == 5 && std::strchr("nbrq", w[4]))) && w[0] >= 'a' && w[0] <= 'h' &&
+         w[1] >= '1' && w[1] <= '8' && w[2] >= 'a' && w[2] <= 'h' && w[3] >= '1' && w[3] <= '8';
+}
+
+constexpr int ANY_SIDE = 2;
+
+struct go_keyword_t {
+  const char* word;
+  int side;        // the keyword only for this side to move (ANY_SIDE: always)
+  bool absorbed;   // in a line that begins with "ponder" or "infinite" it is no keyword
+  void (*read)(go_line_t&);
+};
+
+const go_keyword_t go_keywords[] = {
+    {"wtime", WHITE, false, [](go_line_t& g) { g.clock |= g.more(); g.value(search_status.time); }},
+    {"btime", BLACK, false, [](go_line_t& g) { g.clock |= g.more(); g.value(search_status.time); }},
+    {"winc", WHITE, false, [](go_line_t& g) { g.clock |= g.more(); g.value(search_status.inc); }},
+    {"binc", BLACK, false, [](go_line_t& g) { g.clock |= g.more(); g.value(search_status.inc); }},
+    {"movestogo", ANY_SIDE, false, [](go_line_t& g) { g.value(search_status.movestogo); }},
+    {"depth", ANY_SIDE, false, [](go_line_t& g) { g.value(search_status.go_depth); }},
+    {"movetime", ANY_SIDE, true, [](go_line_t& g) { g.value(search_status.movetime); }},
+    {"nodes", ANY_SIDE, false, [](go_line_t& g) { g.value(search_status.go_nodes); }},
+    {"mate", ANY_SIDE, false, [](go_line_t& g) { g.value(search_status.go_mate); }},
+    {"searchmoves", ANY_SIDE, false,
+     [](go_line_t& g) {
+       while (g.more() && move_word(g.peek())) g.searchmoves.push_back(g.take());
+     }},
+};
+
+// Read the words of a "go" line into search_status. A line that begins with
+// "ponder" or "infinite" makes a pondering or an infinite search; in it, every
+// later word that is not a keyword, and every absorbed keyword, is one more
+// "ponder" or "infinite" word and takes no value. Elsewhere such words are ignored.
+void read_go_line(const char* args, int side, go_line_t& g) {
+  search_status_t& st = search_status;
+  const bool ponder_first = std::strncmp(args, "ponder", 6) == 0;
+  const bool infinite_first = !ponder_first && std::strncmp(args, "infinite", 8) == 0;
+  st.pondering.store(ponder_first, std::memory_order_relaxed);
+  st.infinite.store(infinite_first, std::memory_order_relaxed);
+  g.words = split_words(args);
+  while (g.more()) {
+    const std::string& w = g.take();
+    for (const go_keyword_t& k : go_keywords) {
+      if (w != k.word || (k.side != ANY_SIDE && k.side != side)) continue;
+      if (!(k.absorbed && (ponder_first || infinite_first))) k.read(g);
+      break;
+    }
+  }
+  if (st.movestogo < 0) st.movestogo = 0;
+}
+
+// The limits of the search from what the line asked for. Without "infinite"
+// the first of depth, movetime and the clock budget sets the time and depth
+// limits; a line with only nodes or mate has no time limit; nodes and mate
+// add to whichever applies. "infinite" has no limit at all.
+void set_limits(const go_line_t& g) {
+  search_status_t& st = search_status;
+  st.max_time = NO_TIME_LIMIT;
+  st.max_depth = MAX_DEPTH;
+  if (st.infinite.load(std::memory_order_relaxed)) return;
+  if (st.go_depth > 0) {
+    st.max_depth = st.go_depth < MAX_DEPTH ? st.go_depth : MAX_DEPTH;
+  } else if (st.movetime > 0) {
+    st.max_time = st.movetime > MOVETIME_RESERVE ? static_cast<uint64_t>(st.movetime - MOVETIME_RESERVE) : 1;
+  } else if (g.clock || (st.go_nodes <= 0 && st.go_mate <= 0)) {
+    time_budget_t tb = clock_budget(st.time, st.inc, st.movestogo, search_settings.ponder);
+    for (int j = 0; j < 10; ++j) st.time_targets[j] = tb.time_targets[j];
+    st.max_time = tb.max_time;
+  }
+  st.node_limit = st.go_nodes > 0 ? static_cast<uint64_t>(st.go_nodes) : 0;
+  st.mate_limit = st.go_mate > 0 ? st.go_mate : 0;
+  // A mate search with nothing else to end it searches until its mate or "stop".
+  if (st.mate_limit && st.go_depth <= 0 && st.movetime <= 0 && !g.clock && !st.node_limit)
+    st.infinite.store(1, std::memory_order_relaxed);
+}
+
+// The root moves of "searchmoves": the legal ones; the others are left out,
+// named in one line. When none is legal, every move is searched.
+void set_root_moves(const board_t& b, const std::vector<std::string>& words) {
+  search_status_t& st = search_status;
+  std::string left_out;
+  int n = 0;
+  for (const std::string& w : words) {
+    const move_t m = parse_legal_move(b, w.c_str(), w.size());
+    if (!m)
+      left_out += " " + w;
+    else if (n < MAX_MOVES)
+      st.root_moves[n++] = m;
+  }
+  st.root_move_count = n;
+  if (!left_out.empty())
+    print_line("info string searchmoves: not legal here, left out:%s%s\n", left_out.c_str(),
+               n ? "" : "; searching every move");
 }
 
 // Prepare record i for a search of the game position.
@@ -114,12 +243,6 @@ move_t fallback_move(position_t& pos) {
 
 void answer_without_search(position_t& pos) { print_best_move(fallback_move(pos), 0); }
 
-void finish_flags() {
-  std::lock_guard<std::mutex> lock(search_settings.mutex);
-  search_status.done.store(1, std::memory_order_relaxed);
-  search_status.stop.store(1, std::memory_order_relaxed);
-}
-
 // Everything a search needs before its threads start, done by "go" on the
 // command loop's thread so that the driver never reads the game position
 // (which the loop may set up again as soon as the best move is out).
@@ -130,6 +253,28 @@ void prepare_search() {
   std::memset(pv, 0, sizeof pv);
   std::memset(shared_search_depth_cnt, 0, sizeof shared_search_depth_cnt);
   for (int i = 0; i < search_settings.max_threads; ++i) prepare_record(search_settings.thread_positions[i], game, i);
+}
+
+// Asleep until the search threads are to stop: the main search thread ends
+// its iterations, a limit or "stop" asks them to, or the hard limit passes.
+// The hard limit applies while neither infinite nor pondering is set, and never
+// before the main search thread has a line at depth 4.
+void wait_for_stop(std::unique_lock<std::mutex>& lock) {
+  search_status_t& st = search_status;
+  while (!st.stop.load(std::memory_order_relaxed)) {
+    if (st.infinite.load(std::memory_order_relaxed) || st.pondering.load(std::memory_order_relaxed)) {
+      search_settings.wake.wait(lock);
+      continue;
+    }
+    const uint64_t spent = now_ms() - st.start_time;
+    if (spent < st.max_time) {
+      search_settings.wake.wait_for(lock, std::chrono::milliseconds(st.max_time - spent));
+    } else if (st.depth.load(std::memory_order_relaxed) > 3) {
+      ask_stop_locked();
+    } else {
+      search_settings.wake.wait_for(lock, std::chrono::milliseconds(POLL_MS));
+    }
+  }
 }
 
 // The driver: one per "go".
@@ -152,26 +297,26 @@ void drive_search() {
   }
   if (started < threads)
     print_line("info string %d of %d search threads could be started\n", started, threads);
+
+  std::unique_lock<std::mutex> lock(search_settings.mutex);
   if (started == 0) {
-    finish_flags();
-    answer_without_search(search_settings.thread_positions[0]);
-    return;
+    st.done.store(1, std::memory_order_relaxed);
+    st.stop.store(1, std::memory_order_relaxed);
   }
-
-  while (!st.stop.load(std::memory_order_relaxed)) {
-    {
-      std::lock_guard<std::mutex> lock(search_settings.mutex);
-      if (!st.infinite.load(std::memory_order_relaxed) && !st.pondering.load(std::memory_order_relaxed) &&
-          now_ms() - st.start_time >= st.max_time && st.depth.load(std::memory_order_relaxed) > 3)
-        st.stop.store(1, std::memory_order_relaxed);
-    }
-    sleep_poll();
-  }
+  wait_for_stop(lock);
+  lock.unlock();
   for (int i = 0; i < started; ++i) handles[i].join();
+  // An infinite or pondering search answers only when told.
+  lock.lock();
+  search_settings.wake.wait(lock, [&] {
+    return !st.infinite.load(std::memory_order_relaxed) && !st.pondering.load(std::memory_order_relaxed);
+  });
+  lock.unlock();
 
+  if (started == 0) return answer_without_search(search_settings.thread_positions[0]);
+  // The main search thread always completes depth 1: pv holds a searched
+  // move unless the root has no legal move.
   move_t best = pv[0][0], reply = pv[0][1];
-  // Stopped before the first root move was searched: still answer with a legal move.
-  if ((best & MOVE_MASK) == 0) best = fallback_move(search_settings.thread_positions[0]);
   if ((reply & MOVE_MASK) == 0 && (best & MOVE_MASK) != 0)
     reply = table_reply(search_settings.thread_positions[0], best);
   print_best_move(best, reply);
@@ -216,63 +361,15 @@ void finish_search() {
 }
 
 void go_command(const char* args) {
-  search_status_t& st = search_status;
-  if (driver) {
-    // The protocol wants "stop" first; a search that would never end by itself
-    // is stopped here instead of waited for.
-    {
-      std::lock_guard<std::mutex> lock(search_settings.mutex);
-      if (st.infinite.load(std::memory_order_relaxed) || st.pondering.load(std::memory_order_relaxed)) {
-        st.stop.store(1, std::memory_order_relaxed);
-        st.infinite.store(0, std::memory_order_relaxed);
-        st.pondering.store(0, std::memory_order_relaxed);
-      }
-    }
-    join_driver();
-  }
+  // A search still running ends first, as on "stop" (its best move is printed).
+  if (driver) stop_command();
   reset_search_status();
 
   const position_t& game = *search_settings.position;
-  const bool white = game.board->side == WHITE;
-  const bool ponder_first = std::strncmp(args, "ponder", 6) == 0;
-  const bool infinite_first = std::strncmp(args, "infinite", 8) == 0;
-  std::vector<std::string> words = split_words(args);
-  for (size_t i = 0; i < words.size(); ++i) {
-    const std::string& w = words[i];
-    const bool has_value = i + 1 < words.size();
-    int32_t* target = nullptr;
-    if (w == (white ? "wtime" : "btime"))
-      target = &st.time;
-    else if (w == (white ? "winc" : "binc"))
-      target = &st.inc;
-    else if (w == "movestogo")
-      target = &st.movestogo;
-    else if (w == "depth")
-      target = &st.go_depth;
-    else if (ponder_first)
-      st.pondering.store(1, std::memory_order_relaxed);
-    else if (infinite_first)
-      st.infinite.store(1, std::memory_order_relaxed);
-    else if (w == "movetime")
-      target = &st.movetime;
-    // A value keyword at the end of the line has no value and is ignored.
-    if (target && has_value) *target = read_int(words[++i]);
-  }
-  if (st.movestogo < 0) st.movestogo = 0;
-
-  st.max_time = NO_TIME_LIMIT;
-  st.max_depth = MAX_DEPTH;
-  if (!st.infinite.load(std::memory_order_relaxed)) {
-    if (st.go_depth > 0) {
-      st.max_depth = st.go_depth < MAX_DEPTH ? st.go_depth : MAX_DEPTH;
-    } else if (st.movetime > 0) {
-      st.max_time = st.movetime > 150 ? static_cast<uint64_t>(st.movetime - 150) : 1;
-    } else {
-      time_budget_t tb = clock_budget(st.time, st.inc, st.movestogo, search_settings.ponder);
-      for (int j = 0; j < 10; ++j) st.time_targets[j] = tb.time_targets[j];
-      st.max_time = tb.max_time;
-    }
-  }
+  go_line_t line;
+  read_go_line(args, game.board->side, line);
+  set_limits(line);
+  set_root_moves(*game.board, line.searchmoves);
 
   prepare_search();
   try {
@@ -280,7 +377,8 @@ void go_command(const char* args) {
   } catch (...) {
     driver = nullptr;
     print_line("info string the search thread could not be started\n");
-    finish_flags();
+    search_status.done.store(1, std::memory_order_relaxed);
+    search_status.stop.store(1, std::memory_order_relaxed);
     answer_without_search(search_settings.thread_positions[0]);
   }
 }
@@ -288,22 +386,36 @@ void go_command(const char* args) {
 void stop_command() {
   {
     std::lock_guard<std::mutex> lock(search_settings.mutex);
-    search_status.stop.store(1, std::memory_order_relaxed);
     search_status.infinite.store(0, std::memory_order_relaxed);
     search_status.pondering.store(0, std::memory_order_relaxed);
+    ask_stop_locked();
   }
   join_driver();
 }
 
 void ponderhit_command() {
-  bool end;
+  bool answers;
   {
     std::lock_guard<std::mutex> lock(search_settings.mutex);
     search_status.pondering.store(0, std::memory_order_relaxed);
-    if (search_status.done.load(std::memory_order_relaxed)) search_status.stop.store(1, std::memory_order_relaxed);
-    end = search_status.stop.load(std::memory_order_relaxed) != 0;
+    search_settings.wake.notify_all();
+    // Over already: the answer comes at once.
+    answers = search_status.stop.load(std::memory_order_relaxed) && !search_status.infinite.load(std::memory_order_relaxed);
   }
-  if (end) join_driver();
+  if (answers) join_driver();
+}
+
+void end_of_input() {
+  if (!driver) return;
+  bool told;
+  {
+    std::lock_guard<std::mutex> lock(search_settings.mutex);
+    told = search_status.infinite.load(std::memory_order_relaxed) || search_status.pondering.load(std::memory_order_relaxed);
+  }
+  if (told)
+    stop_command();
+  else
+    join_driver();
 }
 
 }  // namespace varnok

@@ -7,19 +7,26 @@
 namespace varnok {
 
 // "go" with the text after the command: parse the limits, compute the budget
-// and start the driver. A search still running is finished first (an infinite
-// or pondering one is stopped; its best move is printed).
+// and start the driver. A search still running is ended first as by "stop"
+// (its best move is printed). Keywords: wtime btime winc binc movestogo depth
+// movetime nodes mate searchmoves, and "ponder" or "infinite" as the first word.
 void go_command(const char* args);
 
 // "stop": end the running search (its best move is printed); flags only when idle.
+// The search ends once its main search thread has completed depth 1.
 void stop_command();
 
-// "ponderhit": leave pondering; when the main search thread is already done,
-// end the search at once.
+// "ponderhit": leave pondering; when the search is already over, its best
+// move is printed at once.
 void ponderhit_command();
 
+// End of input: a search that waits to be told (infinite or pondering) is
+// stopped, any other runs to its end; either prints its best move.
+void end_of_input();
+
 // Wait until the running search (if any) has printed its best move, without
-// stopping it. For callers that started a search with its own limit.
+// stopping it. For callers that started a search with its own limit (an
+// infinite or pondering search would be waited for until another thread stops it).
 void wait_for_search();
 
 // Stop and join the running search, if any: for commands that must not

@@ -35,6 +35,8 @@ void reset_search_status() {
   search_status_t& s = search_status;
   s.max_depth = 0;
   s.stop.store(0, std::memory_order_relaxed);
+  s.stop_asked.store(0, std::memory_order_relaxed);
+  s.depth_one_done.store(0, std::memory_order_relaxed);
   s.done.store(0, std::memory_order_relaxed);
   s.score.store(0, std::memory_order_relaxed);
   s.depth.store(0, std::memory_order_relaxed);
@@ -44,7 +46,11 @@ void reset_search_status() {
   for (uint64_t& t : s.time_targets) t = 0;
   s.infinite.store(0, std::memory_order_relaxed);
   s.pondering.store(0, std::memory_order_relaxed);
-  s.time = s.inc = s.movestogo = s.go_depth = s.movetime = 0;
+  s.node_limit = 0;
+  s.mate_limit = 0;
+  s.root_move_count = 0;
+  s.time = s.inc = s.movestogo = s.go_depth = s.movetime = s.go_mate = 0;
+  s.go_nodes = 0;
 }
 
 void set_max_threads(int n) {
@@ -93,11 +99,13 @@ const char* move_to_str(move_t m) {
   return text;
 }
 
+int mate_in_moves(int s) { return s > MATE_SCORE_HIGH ? (30000 - s + 1) / 2 : 0; }
+
 void score_text(int s, char* out, int size) {
   if (s >= MATE_SCORE_LOW && s <= MATE_SCORE_HIGH)
     std::snprintf(out, static_cast<size_t>(size), "cp %d", s);
   else if (s > 0)
-    std::snprintf(out, static_cast<size_t>(size), "mate %d", (30000 - s + 1) / 2);
+    std::snprintf(out, static_cast<size_t>(size), "mate %d", mate_in_moves(s));
   else
     std::snprintf(out, static_cast<size_t>(size), "mate %d", -((30000 + s) / 2));
 }

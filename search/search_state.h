@@ -4,6 +4,7 @@
 // the start-up search tables, move text and the info line.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
@@ -22,19 +23,25 @@ struct search_settings_t {
   position_t* position;           // the game position, owned by the command loop
   position_t* thread_positions;   // max_threads records; record i belongs to search thread i
   std::mutex mutex;               // the search mutex (see search_status_t)
+  std::condition_variable wake;   // with the mutex: stop, infinite or pondering changed
 };
 
 // One search. "go" resets it (reset_search_status) before filling it, while no
 // search thread runs. Thread contract:
-//   stop, infinite, pondering   written under the mutex; stop is read without it
-//                               at every node and only goes from 0 to 1 during a search
-//   done                        written once under the mutex by the main search thread
+//   stop, stop_asked,           written under the mutex, each followed by a notify
+//   infinite, pondering         of wake; stop is read without it at every node and
+//                               only goes from 0 to 1 during a search
+//   done, depth_one_done        written once under the mutex by the main search thread
 //   score, depth, time_index    written by the main search thread only; depth is
 //                               read by the driver, score by the driver after the join
 //   the rest                    written before the driver starts, read-only afterwards
+// stop ends the search threads; the best move is printed once they have ended
+// and neither infinite nor pondering is set.
 struct search_status_t {
   int32_t max_depth;
   std::atomic<int32_t> stop;
+  std::atomic<int32_t> stop_asked;      // a stop was asked for; it waits for depth_one_done
+  std::atomic<int32_t> depth_one_done;  // the main search thread has completed depth 1
   std::atomic<int32_t> done;
   std::atomic<int32_t> score;
   std::atomic<int32_t> depth;
@@ -42,13 +49,20 @@ struct search_status_t {
   uint64_t start_time;        // ms, monotonic
   uint64_t max_time;          // hard limit, ms after start_time
   uint64_t time_targets[10];  // soft limits, ms after start_time; 0 = none
-  std::atomic<int32_t> infinite;
+  std::atomic<int32_t> infinite;   // answer only when told: "go infinite", or a mate
+                                   // search without another limit until it finds its mate
   std::atomic<int32_t> pondering;
+  uint64_t node_limit;        // nodes of all threads together; 0 = none
+  int32_t mate_limit;         // moves of a mate for the side to move that end the search; 0 = none
+  int32_t root_move_count;    // moves in root_moves; 0 = every root move is searched
+  move_t root_moves[MAX_MOVES];
   int32_t time;               // clock of the side to move, ms
   int32_t inc;
   int32_t movestogo;
   int32_t go_depth;
   int32_t movetime;
+  int64_t go_nodes;
+  int32_t go_mate;
 };
 
 extern search_settings_t search_settings;
@@ -82,6 +96,10 @@ void full_reset_search_data();
 // Long algebraic text of m (e2e4, e7e8q), in a per-thread buffer that the
 // next call from the same thread overwrites.
 const char* move_to_str(move_t m);
+
+// Moves to the mate that a winning mate score announces (as the info line
+// counts them); 0 for any other score.
+int mate_in_moves(int score);
 
 // Score text of the info line: "cp N" or "mate N".
 void score_text(int score, char* out, int size);

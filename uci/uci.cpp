@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "core/attacks.h"
 #include "core/fen.h"
@@ -217,17 +216,18 @@ void uci() {
   uci_init();
   static char line[65536];
   for (;;) {
+    // End of input, or a read error: no command can come any more. The search
+    // still running answers first (search_control.h, end_of_input).
     if (!std::fgets(line, sizeof line, stdin)) {
-      std::clearerr(stdin);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      continue;
+      end_of_input();
+      break;
     }
-    if (!uci_command(line)) {
-      std::fflush(stdout);
-      // Search threads may still run: end the process without running destructors under them.
-      std::_Exit(0);
-    }
+    if (!uci_command(line)) break;
   }
+  std::fflush(stdout);
+  // After "quit" search threads may still run: end the process without running
+  // destructors under them.
+  std::_Exit(0);
 }
 
 }  // namespace varnok

@@ -7,7 +7,8 @@ namespace varnok {
 // by the test runner) before anything else.
 void init_tables();
 
-// The command loop: owns the game position, reads lines until "quit".
+// The command loop: owns the game position, reads lines until "quit" or the
+// end of input, and ends the process with status 0.
 void uci();
 
 // The command loop in pieces, for callers that feed it lines themselves (the

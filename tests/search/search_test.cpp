@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -200,16 +201,67 @@ TEST(SearchControl, PonderSearchWaitsForPonderhit) {
   go_command("ponder depth 4");
   const bool done = wait_until_done(20000);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const int stop_before = search_status.stop.load();
   const bool running_before = search_running();
+  std::fflush(stdout);
+  const std::string before = testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
   ponderhit_command();
   const bool running_after = search_running();
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(done);
-  EXPECT_EQ(stop_before, 0) << "a finished pondering search waits";
   EXPECT_TRUE(running_before);
+  EXPECT_EQ(before.find("bestmove "), std::string::npos) << "a finished pondering search waits: " << before;
   EXPECT_FALSE(running_after) << "ponderhit after the main thread is done ends the search at once";
   EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
+}
+
+// The words a "go" line adds to the limits: nodes, mate and searchmoves, alone,
+// together, and after "ponder" or "infinite" (which do not absorb them).
+TEST(SearchControl, GoParsingOfNodesMateAndSearchmoves) {
+  struct {
+    const char* args;
+    uint64_t node_limit;
+    int mate_limit;
+    int root_moves;
+    uint64_t max_time;
+    int infinite, pondering;
+  } cases[] = {
+      {"nodes 5000", 5000, 0, 0, 1u << 30, 0, 0},
+      {"nodes 0", 0, 0, 0, 0, 0, 0},  // no limit: the clock budget of no clock
+      {"nodes 5000 wtime 60000", 5000, 0, 0, 19616, 0, 0},
+      {"nodes 5000 movetime 1000", 5000, 0, 0, 850, 0, 0},
+      {"nodes 9999999999", 9999999999ull, 0, 0, 1u << 30, 0, 0},
+      {"mate 3", 0, 3, 0, 1u << 30, 1, 0},  // nothing else ends it: like infinite
+      {"mate 3 depth 5", 0, 3, 0, 1u << 30, 0, 0},
+      {"mate 3 nodes 100", 100, 3, 0, 1u << 30, 0, 0},
+      {"mate 3 btime 60000 wtime 60000", 0, 3, 0, 19616, 0, 0},
+      {"mate -2", 0, 0, 0, 0, 0, 0},
+      {"searchmoves e2e4 d2d4 depth 3", 0, 0, 2, 1u << 30, 0, 0},
+      {"searchmoves e2e4 e2e5 g1f3", 0, 0, 2, 0, 0, 0},
+      {"searchmoves e2e4 junk g1f3", 0, 0, 1, 0, 0, 0},  // the list ends at the first word that is no move
+      {"searchmoves", 0, 0, 0, 0, 0, 0},
+      {"infinite searchmoves e2e4 nodes 100 mate 2 movetime 500", 0, 0, 1, 1u << 30, 1, 0},
+      {"ponder nodes 100 movetime 500 searchmoves a2a3", 100, 0, 1, 1u << 30, 0, 1},
+      {"ponder mate 2", 0, 2, 0, 1u << 30, 1, 1},
+  };
+  for (const auto& c : cases) {
+    set_game(START);
+    testing::internal::CaptureStdout();
+    go_command(c.args);
+    const uint64_t node_limit = search_status.node_limit, max_time = search_status.max_time;
+    const int mate_limit = search_status.mate_limit, root_moves = search_status.root_move_count;
+    const int infinite = search_status.infinite.load(), pondering = search_status.pondering.load();
+    stop_command();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(node_limit, c.node_limit) << c.args;
+    EXPECT_EQ(mate_limit, c.mate_limit) << c.args;
+    EXPECT_EQ(root_moves, c.root_moves) << c.args;
+    EXPECT_EQ(max_time, c.max_time) << c.args;
+    EXPECT_EQ(infinite, c.infinite) << c.args;
+    EXPECT_EQ(pondering, c.pondering) << c.args;
+    EXPECT_EQ(out.find("info string searchmoves") != std::string::npos, std::string(c.args).find("e2e5") != std::string::npos)
+        << c.args << "\n" << out;
+  }
 }
 
 TEST(SearchControl, GoDuringAnInfiniteSearchStopsItFirst) {

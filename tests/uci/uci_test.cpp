@@ -105,11 +105,3 @@ TEST(Uci, PositionCommands) {
   EXPECT_EQ(replies("position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 moves e1g1\nperft 1\nucinewgame\nperft 1\nquit\n")
                 .size(), 2u);
 }
-
-TEST(Uci, EndOfInputDoesNotEndTheEngine) {
-  auto e = varnok_test::start_engine();
-  varnok_test::send(e, "isready\n");
-  ASSERT_TRUE(varnok_test::read_until(e, "readyok"));
-  // Close stdin: the engine keeps polling and has to be killed.
-  EXPECT_EQ(varnok_test::finish(e, 300), -1);
-}

@@ -1,0 +1,47 @@
+// search/limits.h: when a search ends. The rules that the commands, the driver
+// and the search threads apply alike: a stop waits for depth 1, the node
+// limit, the mate limit, the root moves a search is restricted to, and the end
+// of the main search thread's iterations.
+// Every function here that changes a flag notifies search_settings.wake.
+#pragma once
+#include <cstdint>
+
+#include "core/board.h"
+#include "search/search_state.h"
+
+namespace varnok {
+
+// Ask the search threads to stop; the caller holds the search mutex. Until the
+// main search thread has completed depth 1 the request is kept and granted
+// then, so that every search answers with a move it has searched.
+void ask_stop_locked();
+
+// The main search thread has completed depth 1: grant a stop asked for meanwhile.
+void complete_depth_one();
+
+// The main search thread has ended its iterations: the helper threads end too,
+// and a mate search that found its mate may answer without being told.
+void end_iterations(bool mate_found);
+
+// At every node of every thread: whether the nodes of all threads together
+// have reached the node limit and the search threads are to stop.
+bool check_node_limit(position_t& pos);
+inline bool node_limit_reached(position_t& pos) { return search_status.node_limit != 0 && check_node_limit(pos); }
+
+// Whether a root score proves a mate within the mate limit.
+inline bool mate_limit_reached(int score) {
+  const int moves = mate_in_moves(score);
+  return search_status.mate_limit > 0 && moves > 0 && moves <= search_status.mate_limit;
+}
+
+// Whether the root may search m ("go searchmoves").
+inline bool root_move_allowed(move_t m) {
+  constexpr move_t SAME = MOVE_MASK | (7 << 13);  // origin, destination, promotion
+  const search_status_t& st = search_status;
+  if (st.root_move_count == 0) return true;
+  for (int i = 0; i < st.root_move_count; ++i)
+    if (((st.root_moves[i] ^ m) & SAME) == 0) return true;
+  return false;
+}
+
+}  // namespace varnok
