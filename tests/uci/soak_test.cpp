@@ -3,8 +3,9 @@
 //
 // The soak drives the engine binary with random but well-formed command
 // sequences and checks every reply: each "go" gets exactly one "bestmove"
-// whose move is legal in the position of that "go" (and whose ponder move is
-// legal after it), or "(none)" when there is no legal move; each "isready"
+// whose move is legal in the position of that "go" (one of its searchmoves
+// when it names legal ones; its ponder move legal after it), or "(none)" when
+// there is no legal move; each "isready"
 // gets one "readyok"; nothing else is printed but info lines and the option
 // echoes; the engine never dies and never stops answering, and "quit" ends it
 // with status 0. The position the engine should hold is tracked here with the
@@ -15,6 +16,7 @@
 //   VARNOK_SOAK_SEQUENCES=20000 build/tests/varnok_tests --gtest_filter=Soak.*
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -90,14 +92,20 @@ struct soak_t {
   std::mt19937 rng;
   std::unique_ptr<position_t> game = std::make_unique<position_t>();     // what the engine should hold
   std::unique_ptr<position_t> scratch = std::make_unique<position_t>();  // for ponder-move checks
-  std::deque<board_t> searches;  // position of every "go" still without its bestmove
+  // Every "go" still without its bestmove: its position and the legal moves of
+  // its searchmoves (empty: any move).
+  struct owed_t {
+    board_t board;
+    std::vector<move_t> allowed;
+  };
+  std::deque<owed_t> searches;
   int readies = 0;               // "isready" still without "readyok"
   int total_goes = 0, total_readies = 0;
   std::string transcript;        // commands of the current sequence
   std::string fault;             // first fault seen
   std::vector<std::string> fens = epd_fens();
 
-  bool left_running = false;     // an infinite or pondering search the next "go" must stop
+  bool left_running = false;     // a search the next "go" must stop
 
   explicit soak_t(unsigned seed) : rng(seed) {}
   ~soak_t() {
@@ -130,7 +138,8 @@ struct soak_t {
 
   void check_bestmove(const std::string& line) {
     if (searches.empty()) return fail("a bestmove without a go: " + line);
-    const board_t b = searches.front();
+    const board_t b = searches.front().board;
+    const std::vector<move_t> allowed = searches.front().allowed;
     searches.pop_front();
     const std::vector<std::string> w = words_of(line);
     const bool with_ponder = w.size() == 4 && w[2] == "ponder";
@@ -144,6 +153,8 @@ struct soak_t {
     }
     const move_t bm = varnok::parse_legal_move(b, best.c_str(), best.size());
     if (!bm) return fail("illegal best move: " + line);
+    if (!allowed.empty() && std::find(allowed.begin(), allowed.end(), bm) == allowed.end())
+      return fail("a best move outside searchmoves: " + line);
     if (w.size() == 4) {
       position_t& p = *scratch;
       p.board_stack[0] = b;
@@ -260,19 +271,41 @@ struct soak_t {
     return w;
   }
 
-  void go(const std::string& args) {
-    searches.push_back(*game->board);
+  void go(const std::string& args, std::vector<move_t> allowed = {}) {
+    searches.push_back({*game->board, std::move(allowed)});
     ++total_goes;
     command("go" + args + "\n");
   }
 
+  // " searchmoves" with one to three legal moves of the game position, now
+  // and then with a word that is not legal; the legal ones go to *allowed.
+  std::string searchmoves(std::vector<move_t>* allowed) {
+    std::vector<move_t> legal = legal_moves(*game->board);
+    std::string words = " searchmoves";
+    for (int i = pick(1, 3); i > 0 && !legal.empty(); --i) {
+      const move_t m = legal[pick(0, static_cast<int>(legal.size()) - 1)];
+      words += ' ';
+      words += move_text(m);
+      allowed->push_back(m);
+    }
+    if (chance(25)) {
+      // Not legal as a rule, but a queen or rook on e2 could make e2e5 one.
+      const std::string word = bad_moves[pick(0, 3)];
+      words += ' ';
+      words += word;
+      if (const move_t m = varnok::parse_legal_move(*game->board, word.c_str(), word.size())) allowed->push_back(m);
+    }
+    return words;
+  }
+
   // One search with a random limit and random interruptions; ends with its
-  // bestmove received, or now and then with an infinite or pondering search
-  // left for the next "go" to stop.
+  // bestmove received, or now and then with the search left running for the
+  // next "go" to stop.
   void search_round() {
     left_running = false;
-    const int kind = pick(0, 5);
-    const bool unbounded = kind == 4 || kind == 5;  // infinite, ponder
+    const int kind = pick(0, 9);
+    bool unbounded = kind == 4 || kind == 5;  // infinite, ponder
+    std::vector<move_t> allowed;
     switch (kind) {
       case 0: go(" depth " + std::to_string(pick(1, 6))); break;
       case 1: go(" movetime " + std::to_string(pick(1, 250))); break;
@@ -280,6 +313,23 @@ struct soak_t {
       case 3: go(chance(50) ? "" : " depth"); break;  // no limit: the clock budget of no clock
       case 4: go(" infinite"); break;
       case 5: go(" ponder" + (chance(70) ? clock_words() : " depth " + std::to_string(pick(1, 4)))); break;
+      case 6: go(" nodes " + std::to_string(pick(1, 60000)) + (chance(30) ? clock_words() : "")); break;
+      case 7:  // alone it runs until its mate or "stop"
+        unbounded = chance(50);
+        go(" mate " + std::to_string(pick(1, 4)) + (unbounded ? "" : " depth " + std::to_string(pick(1, 6))));
+        break;
+      case 8: {
+        unbounded = chance(30);
+        const std::string words = searchmoves(&allowed);
+        go((unbounded ? " infinite" : " depth " + std::to_string(pick(1, 6))) + words, allowed);
+        break;
+      }
+      case 9: go(chance(50) ? " depth 60" : " movetime 20000"); break;  // for the next "go" to end
+    }
+    if (kind == 9) {
+      wait_ms(pick(0, 30));
+      left_running = true;
+      return;
     }
     for (int i = pick(0, 2); i > 0; --i) {
       wait_ms(pick(0, 20));
