@@ -193,8 +193,8 @@ int uci_command_line(int argc, const char* const* argv) {
   line += '\n';
   uci_init();
   const command_result_t result = run_line(line.c_str());
-  // A search started from the command line runs to its own end.
-  wait_for_search();
+  // No command can follow: the search ends as at the end of input.
+  end_of_input();
   std::fflush(stdout);
   switch (result) {
     case COMMAND_DONE:

@@ -284,9 +284,10 @@ struct soak_t {
     std::string words = " searchmoves";
     for (int i = pick(1, 3); i > 0 && !legal.empty(); --i) {
       const move_t m = legal[pick(0, static_cast<int>(legal.size()) - 1)];
+      const std::string text = move_text(m);
       words += ' ';
-      words += move_text(m);
-      allowed->push_back(m);
+      words += text;
+      allowed->push_back(varnok::parse_legal_move(*game->board, text.c_str(), text.size()));  // as the check parses
     }
     if (chance(25)) {
       // Not legal as a rule, but a queen or rook on e2 could make e2e5 one.
