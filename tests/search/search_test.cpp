@@ -216,7 +216,7 @@ TEST(SearchControl, PonderSearchWaitsForPonderhit) {
 }
 
 // The words a "go" line adds to the limits: nodes, mate and searchmoves, alone,
-// together, and after "ponder" or "infinite" (which do not absorb them).
+// together, after "ponder" or "infinite" (which do not absorb them) and before.
 TEST(SearchControl, GoParsingOfNodesMateAndSearchmoves) {
   struct {
     const char* args;
@@ -243,6 +243,11 @@ TEST(SearchControl, GoParsingOfNodesMateAndSearchmoves) {
       {"infinite searchmoves e2e4 nodes 100 mate 2 movetime 500", 0, 0, 1, 1u << 30, 1, 0},
       {"ponder nodes 100 movetime 500 searchmoves a2a3", 100, 0, 1, 1u << 30, 0, 1},
       {"ponder mate 2", 0, 2, 0, 1u << 30, 1, 1},
+      // With a later keyword, "ponder" and "infinite" count wherever they stand.
+      {"searchmoves e2e4 infinite", 0, 0, 1, 1u << 30, 1, 0},
+      {"searchmoves e2e4 ponder wtime 60000 btime 60000", 0, 0, 1, 19616, 0, 1},
+      {"mate 2 infinite", 0, 0, 0, 1u << 30, 1, 0},
+      {"wtime 60000 infinite", 0, 0, 0, 19616, 0, 0},  // without one they do not
   };
   for (const auto& c : cases) {
     set_game(START);

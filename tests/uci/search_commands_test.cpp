@@ -326,6 +326,7 @@ TEST(SearchCommands, SearchmovesRestrictsTheRootMoves) {
        "info string searchmoves: not legal here, left out: e2e5 e7e5; searching every move"},
       {start, "go searchmoves g1f3 b1c3 depth 4", {"g1f3", "b1c3"}, ""},
       {start, "go infinite searchmoves d2d4", {"d2d4"}, ""},
+      {start, "go searchmoves c2c4 infinite", {"c2c4"}, ""},  // as some clients write it
       {"8/4P3/8/8/8/8/k7/7K w - -", "go depth 6 searchmoves e7e8n", {"e7e8n"}, ""},
       {MATE_IN_2, "go depth 6 searchmoves h2h3 g2g3", {"h2h3", "g2g3"}, ""},
   };
