@@ -36,7 +36,7 @@ std::thread* driver = nullptr;
 constexpr uint64_t NO_TIME_LIMIT = uint64_t(1) << 30;
 constexpr int POLL_MS = 2;            // the passed hard limit is tested this often until depth 4 is in
 constexpr int MOVETIME_RESERVE = 150;  // ms of a "movetime" kept back for the answer
-constexpr int64_t VALUE_CAP = int64_t(1) << 62;
+constexpr int64_t VALUE_CAP = int64_t(1) << 50;  // larger values read as this
 
 // An integer value read like atoi (blanks, sign, digits; 0 without digits),
 // saturating instead of overflowing.
@@ -46,10 +46,7 @@ int64_t read_value(const std::string& word) {
   bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
   int64_t v = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    v = v * 10 + (*p - '0');
-    if (v > VALUE_CAP) v = VALUE_CAP;
-  }
+  for (; *p >= '0' && *p <= '9'; ++p) v = v < VALUE_CAP ? v * 10 + (*p - '0') : VALUE_CAP;
   return negative ? -v : v;
 }
 
