@@ -33,6 +33,12 @@ uint64_t pawn_push_set(uint64_t pawns, uint64_t empty) {
   return one | (((one & ROW_2) << 8) & empty);
 }
 
+// Add n occurrences of a weighted term to a middle game and an end game sum.
+inline void add(int& mid, int& end, weight_t w, int n = 1) {
+  mid += w.mid * n;
+  end += w.end * n;
+}
+
 template <int c>
 constexpr uint64_t back_rank() {
   return c == WHITE ? 0xff00000000000000ULL : 0x00000000000000ffULL;
@@ -77,24 +83,16 @@ void pawn_terms(const board_t& b, int& pm, int& pe, uint64_t& passers) {
     const uint64_t others = own & ~bit(p);
     const int file = col_of(p);
     // Doubled: the rear pawn of two on a file.
-    if (others & _b_doubled_pawn_area[c][p]) {
-      pm -= 10;
-      pe -= 22;
-    }
+    if (others & _b_doubled_pawn_area[c][p]) add(pm, pe, doubled_pawn);
     // Backward: no own pawn level or behind on an adjacent file, and the front
     // square is blocked or attacked by an enemy pawn.
     if (!(others & _b_passer_area[o][f] & ~_b_file[file]) &&
-        (enemy & (bit(f) | _b_piece_area[8 * c][f]))) {
-      pm -= 6;
-      pe -= 1;
-    }
+        (enemy & (bit(f) | _b_piece_area[8 * c][f])))
+      add(pm, pe, backward_pawn);
     // Isolated: no other own pawn on its own or an adjacent file.
-    if (!(others & _b_isolated_pawn_area[file])) {
-      pm -= 5;
-      pe -= 6;
-    }
+    if (!(others & _b_isolated_pawn_area[file])) add(pm, pe, isolated_pawn);
   }
-  pe += 4 * k;
+  add(pm, pe, king_proximity, k);
 
   // Shelter by the own pawns and storm by the enemy pawns on the three files
   // around the king (the edge files shift the window inwards).
@@ -184,7 +182,7 @@ void piece_terms(const board_t& b, eval_state_t& st) {
     const uint64_t m_checks = m & check_squares;
     if ((m & zone) | m_checks) {
       ++attackers;
-      weight += popcount(m & zone) + 2 * popcount(m_checks);
+      weight += king_zone_attack_weight * popcount(m & zone) + check_square_weight * popcount(m_checks);
       checks_reached |= m_checks;
     }
     return popcount(m);
@@ -192,18 +190,15 @@ void piece_terms(const board_t& b, eval_state_t& st) {
 
   for (uint64_t set = b.piece_occ[KNIGHT] & own; set;) {
     const int n = attack_terms(_b_piece_area[KNIGHT][pop_lsb(set)], knight_checks);
-    mid += 8 * n;
-    end += 4 * n;
+    add(mid, end, knight_mobility, n);
   }
   for (uint64_t set = b.piece_occ[BISHOP] & own; set;) {
     const int n = attack_terms(bishop_attacks(pop_lsb(set), st.no_queens), bishop_checks);
-    mid += 6 * n;
-    end += 3 * n;
+    add(mid, end, bishop_mobility, n);
   }
   for (uint64_t set = b.piece_occ[QUEEN] & own; set;) {
     const int n = attack_terms(queen_attacks(pop_lsb(set), st.no_queens), bishop_checks | rook_checks);
-    mid += 2 * n;
-    end += 5 * n;
+    add(mid, end, queen_mobility, n);
   }
   // Rooks see through queens and through own rooks off the back rank.
   const uint64_t own_rooks = b.piece_occ[ROOK] & own;
@@ -211,13 +206,12 @@ void piece_terms(const board_t& b, eval_state_t& st) {
   for (uint64_t set = own_rooks; set;) {
     const int sq = pop_lsb(set);
     const int n = attack_terms(rook_attacks(sq, rook_occ), rook_checks);
-    mid += 3 * n;
-    end += 6 * n;
+    add(mid, end, rook_mobility, n);
     // Open and half-open files: fewer men on the file, more reward.
     const uint64_t file = _b_file[col_of(sq)];
     if (!(own_pawns & file)) {
       const int free_squares = 8 - popcount(st.all & file);
-      mid += (all_pawns & file) ? free_squares << 1 : free_squares << 2;
+      add(mid, end, (all_pawns & file) ? rook_half_open_file : rook_open_file, free_squares);
     }
   }
 
@@ -230,22 +224,15 @@ void piece_terms(const board_t& b, eval_state_t& st) {
   const uint64_t enemy_pieces = b.occ[o] & ~all_pawns;  // enemy king included
 
   // Control of the squares in front of passed pawns, either colour's.
-  end += 16 * popcount(st.passers & full);
+  add(mid, end, passer_path_control, popcount(st.passers & full));
   // Enemy men not defended by enemy pawns and attacked by us.
-  end += 16 * popcount(b.occ[o] & mobility_area & full);
+  add(mid, end, loose_man_attack, popcount(b.occ[o] & mobility_area & full));
   // Pawns defended by us that attack enemy pieces.
-  const int pawn_threats = popcount(pawn_attack_set<c>(own_pawns & full) & enemy_pieces);
-  mid += 64 * pawn_threats;
-  end += 64 * pawn_threats;
+  add(mid, end, pawn_threat, popcount(pawn_attack_set<c>(own_pawns & full) & enemy_pieces));
   // Defended pushes that would attack enemy pieces.
-  const int push_threats = popcount(pawn_attack_set<c>(me.pushes & full) & enemy_pieces);
-  mid += 16 * push_threats;
-  end += 8 * push_threats;
+  add(mid, end, push_threat, popcount(pawn_attack_set<c>(me.pushes & full) & enemy_pieces));
   // Bishop pair.
-  if (popcount(b.piece_occ[BISHOP] & own) >= 2) {
-    mid += 40;
-    end += 40;
-  }
+  if (popcount(b.piece_occ[BISHOP] & own) >= 2) add(mid, end, bishop_pair);
 
   st.mid += sign * mid;
   st.end += sign * end;
@@ -262,19 +249,22 @@ void king_danger(const board_t& b, eval_state_t& st) {
   int attackers = me.attackers, weight = me.weight;
 
   const uint64_t safe_pushes = me.pushes & (~them.full_attacks | me.full_attacks);
-  st.end += sign * 4 * popcount(safe_pushes);
+  int mid = 0, end = 0;
+  add(mid, end, safe_push, popcount(safe_pushes));
   if (const uint64_t in_zone = safe_pushes & _b_king_zone[ek]) {
     ++attackers;
-    weight += 2 * popcount(in_zone);
+    weight += zone_push_weight * popcount(in_zone);
   }
   if (const uint64_t safe_checks = me.checks & ~them.full_attacks) {
     ++attackers;
-    weight += 8 * popcount(safe_checks);
+    weight += safe_check_weight * popcount(safe_checks);
   }
   // Squares next to the king that we attack and only the king defends.
-  weight += 3 * popcount(_b_piece_area[KING][ek] & me.full_attacks & ~them.piece_attacks);
+  weight += weak_king_square_weight * popcount(_b_piece_area[KING][ek] & me.full_attacks & ~them.piece_attacks);
+  mid += weight * k_cnt_mul[std::min(attackers, 7)];
 
-  st.mid += sign * weight * k_cnt_mul[std::min(attackers, 7)];
+  st.mid += sign * mid;
+  st.end += sign * end;
 }
 
 }  // namespace
@@ -315,8 +305,9 @@ int eval(const board_t& b) {
     end = -end;
   }
   const int phase = b.phase;
-  const int value = phase >= 128 ? end : (mid * (128 - phase) + end * phase) >> 7;
-  return value + 10;
+  static_assert(ENDGAME_PHASE == 1 << 7, "the taper divides by a shift");
+  const int value = phase >= ENDGAME_PHASE ? end : (mid * (ENDGAME_PHASE - phase) + end * phase) >> 7;
+  return value + tempo;
 }
 
 }  // namespace varnok

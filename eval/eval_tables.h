@@ -8,6 +8,47 @@
 
 namespace varnok {
 
+// A weight of one evaluation term: what one occurrence (one pawn, one square
+// of mobility, one threatened man) adds to the middle game and the end game
+// sums of the side that has it.
+struct weight_t {
+  int32_t mid, end;
+};
+
+// Pawn structure, per pawn.
+constexpr weight_t doubled_pawn = {-10, -22};   // the rear pawn of two on a file
+constexpr weight_t backward_pawn = {-6, -1};
+constexpr weight_t isolated_pawn = {-5, -6};
+constexpr weight_t king_proximity = {0, 4};     // per point of the best pawn's king-distance term
+// Mobility, per square a piece reaches in the mobility area.
+constexpr weight_t knight_mobility = {8, 4};
+constexpr weight_t bishop_mobility = {6, 3};
+constexpr weight_t rook_mobility = {3, 6};
+constexpr weight_t queen_mobility = {2, 5};
+// A rook on a file without own pawns, per square of the file not occupied.
+constexpr weight_t rook_open_file = {4, 0};       // no pawn on the file at all
+constexpr weight_t rook_half_open_file = {2, 0};  // only enemy pawns on it
+// Threats and control.
+constexpr weight_t passer_path_control = {0, 16};  // per front square of a passer (either colour's) attacked
+constexpr weight_t loose_man_attack = {0, 16};     // per enemy man not defended by a pawn and attacked
+constexpr weight_t pawn_threat = {64, 64};         // per enemy piece attacked by a defended pawn
+constexpr weight_t push_threat = {16, 8};          // per enemy piece a defended push would attack
+constexpr weight_t bishop_pair = {40, 40};
+constexpr weight_t safe_push = {0, 4};             // per pawn push onto a square the enemy does not hold
+// The side to move's bonus.
+constexpr int32_t tempo = 10;
+
+// King danger: weights summed per attacked king, then multiplied by
+// k_cnt_mul[attackers] into the middle game sum of the attacker.
+constexpr int32_t king_zone_attack_weight = 1;   // per zone square a piece reaches
+constexpr int32_t check_square_weight = 2;       // per check square a piece reaches
+constexpr int32_t zone_push_weight = 2;          // per safe push into the zone
+constexpr int32_t safe_check_weight = 8;         // per check square not held by the defender
+constexpr int32_t weak_king_square_weight = 3;   // per king step attacked and defended by the king alone
+
+// Phase at which the evaluation is the end game sum alone (board_t::phase).
+constexpr int ENDGAME_PHASE = 128;
+
 // Relative rank r (0 = own back rank, 6 = one step from promotion) indexes the
 // pawn tables below; files are absolute (a = 0).
 extern const int32_t piece_value[6];          // by piece type; the king's 20000 cancels in sums
