@@ -11,6 +11,7 @@
 #include "search/move_picker.h"
 #include "search/ordering.h"
 #include "search/qsearch.h"
+#include "search/score.h"
 #include "search/search_state.h"
 #include "search/tt.h"
 
@@ -19,15 +20,49 @@ namespace varnok {
 namespace {
 
 constexpr int MAX_SEARCH_PLY = 120;
+
+// Internal iterative deepening: PV nodes without a table move at this depth or
+// more first search IID_REDUCTION plies shallower to find one.
+constexpr int IID_MIN_DEPTH = 5;
+constexpr int IID_REDUCTION = 2;
+
+constexpr int RAZOR_MAX_DEPTH = 3;
 constexpr int RAZOR_MARGIN = 200;
+
+constexpr int FUTILITY_MAX_DEPTH = 6;  // reverse futility
 constexpr int FUTILITY_MARGIN = 80;    // per ply of remaining depth
-constexpr int NULL_MOVE_STEP = 80;     // each 80 of eval above beta reduces one more ply (up to 3)
+
+// Null move: reduced by NULL_MOVE_REDUCTION + depth / NULL_MOVE_DEPTH_DIVISOR
+// plies, and one more for each NULL_MOVE_STEP of eval above beta (at most
+// NULL_MOVE_MAX_STEPS more).
+constexpr int NULL_MOVE_MIN_DEPTH = 2;
+constexpr int NULL_MOVE_REDUCTION = 3;
+constexpr int NULL_MOVE_DEPTH_DIVISOR = 4;
+constexpr int NULL_MOVE_STEP = 80;
+constexpr int NULL_MOVE_MAX_STEPS = 3;
+
+constexpr int PROBCUT_MIN_DEPTH = 5;
 constexpr int PROBCUT_MARGIN = 80;
+constexpr int PROBCUT_REDUCTION = 4;
+
+// Singular extension: the table move is tried alone at half depth against the
+// table score minus one per ply; its entry must be a lower bound at most
+// SINGULAR_TABLE_DEPTH_GAP plies shallower than this node.
+constexpr int SINGULAR_MIN_DEPTH = 8;
+constexpr int SINGULAR_TABLE_DEPTH_GAP = 3;
+
 constexpr int BAD_CAPTURE_MARGIN = 100;  // per ply of remaining depth
 
-inline bool stopped() { return search_status.stop.load(std::memory_order_relaxed) != 0; }
+// Late-move reductions apply from this depth; every LMR_HISTORY_STEP of a quiet
+// move's ordering score reduces it one ply less (or more, when negative).
+constexpr int LMR_MIN_DEPTH = 3;
+constexpr int LMR_HISTORY_STEP = 4096;
 
-inline bool ordinary(int s) { return s >= MATE_SCORE_LOW && s <= MATE_SCORE_HIGH; }
+// A quiet cut-off that beats beta by more than this earns the history bonus of
+// one ply deeper.
+constexpr int HISTORY_BONUS_MARGIN = 80;
+
+inline bool stopped() { return search_status.stop.load(std::memory_order_relaxed) != 0; }
 
 inline int move_value(move_t m) { return static_cast<int16_t>(static_cast<uint32_t>(m) >> 16); }
 
@@ -67,7 +102,7 @@ inline void update_pv(int ply, move_t m) {
 inline void report_root_move(move_t m, int v, int depth) {
   int ti = search_status.time_index.load(std::memory_order_relaxed);
   if (!same_move(m, pv[0][0]))
-    ti = 9;
+    ti = TIME_TARGETS - 1;
   else if (ti > 0)
     --ti;
   search_status.time_index.store(ti, std::memory_order_relaxed);
@@ -77,15 +112,17 @@ inline void report_root_move(move_t m, int v, int depth) {
 
 }  // namespace
 
-int pvs(position_t& pos, int root, int pv_node, int alpha, int beta, int depth, int ply, int null_allowed,
+int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int ply, null_move_t null_move,
         move_t excluded) {
+  const bool root = node == NODE_ROOT;
+  const bool pv_node = node != NODE_NON_PV;
+  const node_type_t child_pv = pv_node ? NODE_PV : NODE_NON_PV;
+
   // 1. Horizon.
   if (depth < 1) return qsearch(pos, pv_node, alpha, beta, 0, ply);
 
   // 2. Mate distance.
-  if (alpha < ply - 30000) alpha = ply - 30000;
-  if (beta > 30001 - ply) beta = 30001 - ply;
-  if (alpha >= beta) return alpha;
+  if (mate_distance_closes(alpha, beta, ply)) return alpha;
 
   board_t& b = *pos.board;
   // 3. Ply limit.
@@ -106,10 +143,10 @@ int pvs(position_t& pos, int root, int pv_node, int alpha, int beta, int depth, 
   // 7. Table probe and static evaluation.
   uint64_t data = 0;        // entry of the last probe (0: miss); feeds the singular test
   move_t hash_mv = 0;
-  int hash_s = -30000;      // score of the step-7 hit, converted for ply
+  int hash_s = -MATE_SCORE;  // score of the step-7 hit, converted for ply
   int static_eval;
   if (excluded) {
-    static_eval = in_check ? ply - 30000 : eval(b);
+    static_eval = in_check ? mated_in(ply) : eval(b);
   } else {
     data = get_hash_data(pos);
     if (data) {
@@ -131,9 +168,9 @@ int pvs(position_t& pos, int root, int pv_node, int alpha, int beta, int depth, 
         }
         if (bound == BOUND_EXACT) return hash_s;
       }
-      static_eval = in_check ? ply - 30000 : hash_eval(data);
+      static_eval = in_check ? mated_in(ply) : hash_eval(data);
     } else if (in_check) {
-      static_eval = ply - 30000;
+      static_eval = mated_in(ply);
     } else {
       static_eval = eval(b);
       set_hash_eval(pos.hash_key, static_eval);
@@ -153,36 +190,37 @@ int pvs(position_t& pos, int root, int pv_node, int alpha, int beta, int depth, 
   }
 
   // 10. Forward pruning.
-  if (null_allowed && !in_check && ordinary(beta)) {
+  if (null_move == ALLOW_NULL && !in_check && ordinary_score(beta)) {
     if (pv_node) {
       // Internal iterative deepening: find a move to search first.
-      if (depth > 4 && (hash_mv & MOVE_MASK) == 0) {
-        pvs(pos, 0, 1, alpha, beta, depth - 2, ply, 0, 0);
+      if (depth >= IID_MIN_DEPTH && (hash_mv & MOVE_MASK) == 0) {
+        pvs(pos, NODE_PV, alpha, beta, depth - IID_REDUCTION, ply, NO_NULL);
         data = get_hash_data(pos);
         if (data) hash_mv = hash_move(data);
       }
     } else {
       // 10.1 Razoring.
-      if (depth <= 3 && e + RAZOR_MARGIN < beta) {
-        int v = qsearch(pos, 0, alpha, beta, 0, ply);
+      if (depth <= RAZOR_MAX_DEPTH && e + RAZOR_MARGIN < beta) {
+        int v = qsearch(pos, false, alpha, beta, 0, ply);
         if (v < beta) return v;
       }
       if (has_piece(b)) {
         // 10.2 Reverse futility.
-        if (depth <= 6 && e >= beta + FUTILITY_MARGIN * depth) return e;
+        if (depth <= FUTILITY_MAX_DEPTH && e >= beta + FUTILITY_MARGIN * depth) return e;
         // 10.3 Null move.
-        if (depth > 1 && e >= beta) {
+        if (depth >= NULL_MOVE_MIN_DEPTH && e >= beta) {
           int over = (e - beta) / NULL_MOVE_STEP;
-          int r = 3 + depth / 4 + (over < 3 ? over : 3);
+          int r = NULL_MOVE_REDUCTION + depth / NULL_MOVE_DEPTH_DIVISOR +
+                  (over < NULL_MOVE_MAX_STEPS ? over : NULL_MOVE_MAX_STEPS);
           make_null_move(pos);
-          int v = -pvs(pos, 0, 0, -beta, -beta + 1, depth - r, ply + 1, 0, 0);
+          int v = -pvs(pos, NODE_NON_PV, -beta, -beta + 1, depth - r, ply + 1, NO_NULL);
           take_back(pos);
           if (stopped()) return 0;
-          if (v >= beta) return ordinary(v) ? v : beta;
+          if (v >= beta) return ordinary_score(v) ? v : beta;
         }
       }
       // 10.4 Probcut: a good capture that beats beta by a margin at reduced depth.
-      if (depth > 4) {
+      if (depth >= PROBCUT_MIN_DEPTH) {
         const int rbeta = beta + PROBCUT_MARGIN;
         move_picker_t mp;
         init_picker(mp, b, 0);
@@ -192,7 +230,7 @@ int pvs(position_t& pos, int root, int pv_node, int alpha, int beta, int depth, 
           if (!legal_move(b, m)) continue;
           make_move(pos, m);
           prefetch_hash(pos.hash_key);
-          int v = -pvs(pos, 0, 0, -rbeta, -rbeta + 1, depth - 4, ply + 1, 1, 0);
+          int v = -pvs(pos, NODE_NON_PV, -rbeta, -rbeta + 1, depth - PROBCUT_REDUCTION, ply + 1, ALLOW_NULL);
           take_back(pos);
           if (v >= rbeta) return v;
         }
@@ -203,13 +241,13 @@ int pvs(position_t& pos, int root, int pv_node, int alpha, int beta, int depth, 
   // 11. Move loop set-up.
   move_picker_t mp;
   init_picker(mp, b, 1);
-  int best = ply - 30000;
+  int best = mated_in(ply);
   move_t best_move = hash_mv;
   int bound = BOUND_UPPER;
   int n = 0;
   move_t quiets[MAX_MOVES];
   int quiet_count = 0;
-  const bool singular_possible = depth > 7 && !excluded;
+  const bool singular_possible = depth >= SINGULAR_MIN_DEPTH && !excluded;
 
   // 12. Move loop.
   for (move_t m; (m = next_move(mp, pos, hash_mv, ply)) != 0;) {
@@ -218,7 +256,7 @@ int pvs(position_t& pos, int root, int pv_node, int alpha, int beta, int depth, 
     if (root && !root_move_allowed(m)) continue;
     if (!root) {
       // Late-move pruning: the rest of the quiet stage is skipped.
-      if (stage == STAGE_QUIETS && depth <= 10 && n >= lmp[improving][depth]) {
+      if (stage == STAGE_QUIETS && depth <= LMP_MAX_DEPTH && n >= lmp[improving][depth]) {
         mp.index = mp.count;
         continue;
       }
@@ -228,10 +266,10 @@ int pvs(position_t& pos, int root, int pv_node, int alpha, int beta, int depth, 
 
     int nd = depth - 1;
     // Singular extension of the hash move.
-    if (singular_possible && !root && (hash_mv & MOVE_MASK) && same_move(m, hash_mv) && ordinary(hash_s) &&
-        data && hash_bound(data) == BOUND_LOWER && hash_depth(data) >= depth - 3) {
+    if (singular_possible && !root && (hash_mv & MOVE_MASK) && same_move(m, hash_mv) && ordinary_score(hash_s) &&
+        data && hash_bound(data) == BOUND_LOWER && hash_depth(data) >= depth - SINGULAR_TABLE_DEPTH_GAP) {
       int sbeta = hash_s - depth;
-      int v = pvs(pos, 0, 0, sbeta - 1, sbeta, depth / 2, ply, 0, m);
+      int v = pvs(pos, NODE_NON_PV, sbeta - 1, sbeta, depth / 2, ply, NO_NULL, m);
       if (v < sbeta) nd = depth;
     }
 
@@ -243,21 +281,21 @@ int pvs(position_t& pos, int root, int pv_node, int alpha, int beta, int depth, 
 
     int v;
     if (n == 1) {
-      v = -pvs(pos, 0, pv_node, -beta, -alpha, nd, ply + 1, 1, 0);
+      v = -pvs(pos, child_pv, -beta, -alpha, nd, ply + 1, ALLOW_NULL);
     } else {
       int reduction = 0;
-      if (depth > 2 && stage == STAGE_QUIETS) {
+      if (depth >= LMR_MIN_DEPTH && stage == STAGE_QUIETS) {
         int r = lmr[depth][n < MAX_MOVES ? n : MAX_MOVES - 1] + (improving ? 0 : 1);
         if (r != 0 && pv_node) r -= 1;
-        r -= move_value(m) / 4096;
+        r -= move_value(m) / LMR_HISTORY_STEP;
         if (r >= nd)
           reduction = nd - 1;
         else if (r > 0)
           reduction = r;
       }
-      v = -pvs(pos, 0, 0, -alpha - 1, -alpha, nd - reduction, ply + 1, 1, 0);
-      if (reduction != 0 && v > alpha) v = -pvs(pos, 0, 0, -alpha - 1, -alpha, nd, ply + 1, 1, 0);
-      if (v > alpha && v < beta) v = -pvs(pos, 0, 1, -beta, -alpha, nd, ply + 1, 1, 0);
+      v = -pvs(pos, NODE_NON_PV, -alpha - 1, -alpha, nd - reduction, ply + 1, ALLOW_NULL);
+      if (reduction != 0 && v > alpha) v = -pvs(pos, NODE_NON_PV, -alpha - 1, -alpha, nd, ply + 1, ALLOW_NULL);
+      if (v > alpha && v < beta) v = -pvs(pos, NODE_PV, -beta, -alpha, nd, ply + 1, ALLOW_NULL);
     }
     take_back(pos);
     if (stopped()) return 0;
@@ -274,7 +312,7 @@ int pvs(position_t& pos, int root, int pv_node, int alpha, int beta, int depth, 
           best_move = m;
           best = v;
           if (!in_check && (m & QUIET_MARK)) {
-            int bonus = history_bonus(v > beta + 80 ? depth + 1 : depth);
+            int bonus = history_bonus(v > beta + HISTORY_BONUS_MARGIN ? depth + 1 : depth);
             update_killers(pos, ply, m);
             set_counter_move(pos, m);
             add_to_history(pos, row, m, bonus);
@@ -294,8 +332,8 @@ int pvs(position_t& pos, int root, int pv_node, int alpha, int beta, int depth, 
 
   // 14. No legal move.
   if (n == 0) {
-    if (excluded) return ply - 30000;
-    return in_check ? ply - 30000 : 0;
+    if (excluded) return mated_in(ply);
+    return in_check ? mated_in(ply) : 0;
   }
 
   // 15. Store.

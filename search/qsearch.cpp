@@ -6,6 +6,7 @@
 #include "core/make_move.h"
 #include "eval/eval.h"
 #include "search/move_picker.h"
+#include "search/score.h"
 #include "search/tt.h"
 
 namespace varnok {
@@ -26,11 +27,9 @@ bool is_draw(const position_t& pos) {
   return false;
 }
 
-int qsearch(position_t& pos, int pv, int alpha, int beta, int qdepth, int ply) {
+int qsearch(position_t& pos, bool pv, int alpha, int beta, int qdepth, int ply) {
   // 1. Mate distance.
-  if (alpha < ply - 30000) alpha = ply - 30000;
-  if (beta > 30001 - ply) beta = 30001 - ply;
-  if (alpha >= beta) return alpha;
+  if (mate_distance_closes(alpha, beta, ply)) return alpha;
 
   const board_t& b = *pos.board;
   // 2. Ply limit.
@@ -63,7 +62,7 @@ int qsearch(position_t& pos, int pv, int alpha, int beta, int qdepth, int ply) {
   // 5. Stand pat.
   int best, stored_eval;
   if (b.in_check) {
-    best = stored_eval = ply - 30000;
+    best = stored_eval = mated_in(ply);
   } else {
     int stand;
     if (data) {
@@ -90,7 +89,7 @@ int qsearch(position_t& pos, int pv, int alpha, int beta, int qdepth, int ply) {
     if (!legal_move(*pos.board, m)) continue;
     make_move(pos, m);
     prefetch_hash(pos.hash_key);
-    int v = -qsearch(pos, 0, -beta, -alpha, qdepth - 1, ply + 1);
+    int v = -qsearch(pos, false, -beta, -alpha, qdepth - 1, ply + 1);
     take_back(pos);
     if (v <= best) continue;
     if (v <= alpha) {

@@ -8,7 +8,7 @@ namespace varnok {
 // all evasions in check) with stand pat, draw tests and the table. qdepth is 0
 // at the call from pvs and counts down. Counts nodes through make_move only;
 // reads neither the clock nor the stop flag.
-int qsearch(position_t& pos, int pv, int alpha, int beta, int qdepth, int ply);
+int qsearch(position_t& pos, bool pv, int alpha, int beta, int qdepth, int ply);
 
 // Draw by the fifty-move rule, by a lone minor piece, or by one repetition
 // within the reversible plies (shared with pvs).

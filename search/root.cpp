@@ -1,10 +1,12 @@
 // search/root.cpp: iterative deepening with aspiration windows.
 #include "search/root.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "search/limits.h"
 #include "search/pvs.h"
+#include "search/score.h"
 #include "search/search_state.h"
 
 namespace varnok {
@@ -16,6 +18,16 @@ namespace {
 void report() {
   if (pv[0][0] != 0) uci_info();
 }
+
+// Aspiration windows from this depth on, ASPIRATION_WINDOW either side of the
+// last score; a failed search widens its side by half the window plus
+// ASPIRATION_WIDEN_STEP. Shallower depths search the full window.
+constexpr int ASPIRATION_MIN_DEPTH = 4;
+constexpr int ASPIRATION_WINDOW = 6;
+constexpr int ASPIRATION_WIDEN_STEP = 2;
+
+// The soft time limits are tested only after iterations of this depth or more.
+constexpr int SOFT_LIMIT_MIN_DEPTH = 4;
 
 }  // namespace
 
@@ -36,25 +48,25 @@ void search_thread(position_t* r) {
     // Helper threads spread over depths: enough threads already search this one.
     if (!main_thread && depth > 1 && depth < search_status.max_depth && arrived > limit) continue;
 
-    int delta = depth < 4 ? 30000 : 6;
-    int alpha = score - delta > -30000 ? score - delta : -30000;
-    int beta = score + delta < 30000 ? score + delta : 30000;
+    int delta = depth < ASPIRATION_MIN_DEPTH ? MATE_SCORE : ASPIRATION_WINDOW;
+    int alpha = std::max(score - delta, -MATE_SCORE);
+    int beta = std::min(score + delta, MATE_SCORE);
     bool interrupted = false;
     for (;;) {
-      score = pvs(pos, 1, 1, alpha, beta, depth, 0, 0, 0);
+      score = pvs(pos, NODE_ROOT, alpha, beta, depth, 0, NO_NULL);
       if (search_status.stop.load(std::memory_order_relaxed)) {
         interrupted = true;
         break;
       }
-      delta += delta / 2 + 2;
+      delta += delta / 2 + ASPIRATION_WIDEN_STEP;
       if (score <= alpha) {
-        alpha = score - delta > -30000 ? score - delta : -30000;
+        alpha = std::max(score - delta, -MATE_SCORE);
       } else if (score >= beta) {
-        beta = score + delta < 30000 ? score + delta : 30000;
+        beta = std::min(score + delta, MATE_SCORE);
       } else {
         break;
       }
-      if (delta > 30000) break;
+      if (delta > MATE_SCORE) break;
     }
     if (interrupted) break;
 
@@ -67,7 +79,7 @@ void search_thread(position_t* r) {
       }
       if (!search_status.pondering.load(std::memory_order_relaxed)) {
         uint64_t t = search_status.time_targets[search_status.time_index.load(std::memory_order_relaxed)];
-        if (t != 0 && depth > 3 && now_ms() - search_status.start_time >= t) break;
+        if (t != 0 && depth >= SOFT_LIMIT_MIN_DEPTH && now_ms() - search_status.start_time >= t) break;
       }
     }
   }

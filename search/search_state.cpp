@@ -9,6 +9,7 @@
 #include <new>
 
 #include "core/output.h"
+#include "search/score.h"
 #include "search/search_control.h"
 #include "search/tt.h"
 
@@ -20,7 +21,7 @@ move_t pv[MAX_PLY][MAX_PLY];
 int32_t shared_search_depth_cnt[MAX_DEPTH + 1];
 int32_t lmr[MAX_DEPTH + 1][MAX_MOVES];
 
-const int32_t lmp[2][11] = {
+const int32_t lmp[2][LMP_MAX_DEPTH + 1] = {
     {0, 3, 4, 6, 10, 15, 21, 28, 36, 45, 55},
     {0, 5, 6, 9, 15, 23, 32, 42, 54, 68, 83},
 };
@@ -99,15 +100,15 @@ const char* move_to_str(move_t m) {
   return text;
 }
 
-int mate_in_moves(int s) { return s > MATE_SCORE_HIGH ? (30000 - s + 1) / 2 : 0; }
+int mate_in_moves(int s) { return s > MATE_SCORE_HIGH ? (MATE_SCORE - s + 1) / 2 : 0; }
 
 void score_text(int s, char* out, int size) {
-  if (s >= MATE_SCORE_LOW && s <= MATE_SCORE_HIGH)
+  if (ordinary_score(s))
     std::snprintf(out, static_cast<size_t>(size), "cp %d", s);
   else if (s > 0)
     std::snprintf(out, static_cast<size_t>(size), "mate %d", mate_in_moves(s));
   else
-    std::snprintf(out, static_cast<size_t>(size), "mate %d", -((30000 + s) / 2));
+    std::snprintf(out, static_cast<size_t>(size), "mate %d", -((MATE_SCORE + s) / 2));
 }
 
 uint64_t now_ms() {

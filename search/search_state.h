@@ -14,6 +14,7 @@ namespace varnok {
 
 constexpr int MAX_THREADS = 128;
 constexpr int MAX_DEPTH = 99;
+constexpr int TIME_TARGETS = 10;  // soft time limits, by time_index
 
 // Lives for the whole process. max_threads and thread_positions change only
 // through set_max_threads, while no search runs.
@@ -48,7 +49,7 @@ struct search_status_t {
   std::atomic<int32_t> time_index;
   uint64_t start_time;        // ms, monotonic
   uint64_t max_time;          // hard limit, ms after start_time
-  uint64_t time_targets[10];  // soft limits, ms after start_time; 0 = none
+  uint64_t time_targets[TIME_TARGETS];  // soft limits, ms after start_time; 0 = none
   std::atomic<int32_t> infinite;   // answer only when told: "go infinite", or a mate
                                    // search without another limit until it finds its mate
   std::atomic<int32_t> pondering;
@@ -78,8 +79,10 @@ extern int32_t shared_search_depth_cnt[MAX_DEPTH + 1];
 // lmr[d][n]: late-move reduction at remaining depth d with n moves searched,
 // floor(sqrt(d * n / 8)). Built by init_search_tables at start-up.
 extern int32_t lmr[MAX_DEPTH + 1][MAX_MOVES];
-// lmp[improving][d]: moves searched after which the quiet stage is skipped.
-extern const int32_t lmp[2][11];
+// lmp[improving][d]: moves searched after which the quiet stage is skipped, at
+// remaining depths up to LMP_MAX_DEPTH.
+constexpr int LMP_MAX_DEPTH = 10;
+extern const int32_t lmp[2][LMP_MAX_DEPTH + 1];
 
 void init_search_tables();
 

@@ -17,14 +17,11 @@
 #include <cstdint>
 
 #include "core/board.h"
+#include "search/score.h"
 
 namespace varnok {
 
 constexpr int BOUND_NONE = 0, BOUND_LOWER = 1, BOUND_UPPER = 2, BOUND_EXACT = 3;
-
-// Scores beyond these bounds are mate scores (the bounds are not symmetric).
-constexpr int MATE_SCORE_HIGH = 29863;
-constexpr int MATE_SCORE_LOW = -29879;
 
 struct alignas(16) hash_entry_t {
   std::atomic<uint64_t> check, data;

@@ -14,6 +14,7 @@
 #include "eval/eval.h"
 #include "search/pvs.h"
 #include "search/qsearch.h"
+#include "search/score.h"
 #include "search/search_env.h"
 
 using namespace varnok;
@@ -47,33 +48,33 @@ TEST(Search, CheckmateAndStalemate) {
   game_position();
   clear_hash_table();
   auto mated = make_position("7k/6Q1/6K1/8/8/8/8/8 b - - ");
-  EXPECT_EQ(qsearch(*mated, 0, -30000, 30000, 0, 5), -29995);
+  EXPECT_EQ(qsearch(*mated, false, -MATE_SCORE, MATE_SCORE, 0, 5), mated_in(5));
   uint64_t d = probe_hash(mated->hash_key);
   EXPECT_EQ(hash_bound(d), BOUND_UPPER);
   EXPECT_EQ(hash_depth(d), 0);
-  EXPECT_EQ(score_from_hash(hash_score(d), 5), -29995);
-  EXPECT_EQ(pvs(*mated, 1, 1, -30000, 30001, 3, 0, 0, 0), -30000);
+  EXPECT_EQ(score_from_hash(hash_score(d), 5), mated_in(5));
+  EXPECT_EQ(pvs(*mated, NODE_ROOT, -MATE_SCORE, MATE_SCORE + 1, 3, 0, NO_NULL), mated_in(0));
 
   auto stalemate = make_position("7k/5Q2/6K1/8/8/8/8/8 b - - ");
-  EXPECT_EQ(pvs(*stalemate, 1, 1, -30000, 30001, 3, 0, 0, 0), 0);
+  EXPECT_EQ(pvs(*stalemate, NODE_ROOT, -MATE_SCORE, MATE_SCORE + 1, 3, 0, NO_NULL), 0);
 
   // The fifty-move rule comes before everything else, mate included.
   mated->board->fifty_cnt = 100;
-  EXPECT_EQ(qsearch(*mated, 0, -30000, 30000, 0, 5), 0);
-  EXPECT_EQ(pvs(*mated, 0, 0, -30000, 30000, 3, 0, 1, 0), 0);
+  EXPECT_EQ(qsearch(*mated, false, -MATE_SCORE, MATE_SCORE, 0, 5), 0);
+  EXPECT_EQ(pvs(*mated, NODE_NON_PV, -MATE_SCORE, MATE_SCORE, 3, 0, ALLOW_NULL), 0);
 }
 
 TEST(Search, LoneMinorPieceAndRepetitionAreDraws) {
   game_position();
   clear_hash_table();
-  EXPECT_EQ(qsearch(*make_position("8/8/4k3/8/8/3N4/8/4K3 w - - "), 0, -30000, 30000, 0, 1), 0);
-  EXPECT_EQ(qsearch(*make_position("8/8/4k3/8/8/3b4/8/4K3 w - - "), 0, -30000, 30000, 0, 1), 0);
-  EXPECT_NE(qsearch(*make_position("8/8/4k3/8/8/3NN3/8/4K3 w - - "), 0, -30000, 30000, 0, 1), 0);
+  EXPECT_EQ(qsearch(*make_position("8/8/4k3/8/8/3N4/8/4K3 w - - "), false, -MATE_SCORE, MATE_SCORE, 0, 1), 0);
+  EXPECT_EQ(qsearch(*make_position("8/8/4k3/8/8/3b4/8/4K3 w - - "), false, -MATE_SCORE, MATE_SCORE, 0, 1), 0);
+  EXPECT_NE(qsearch(*make_position("8/8/4k3/8/8/3NN3/8/4K3 w - - "), false, -MATE_SCORE, MATE_SCORE, 0, 1), 0);
 
   auto back = make_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - moves g1f3 g8f6 f3g1 f6g8");
   ASSERT_EQ(back->board->fifty_cnt, 4);
-  EXPECT_EQ(qsearch(*back, 0, -30000, 30000, 0, 1), 0);
-  EXPECT_EQ(pvs(*back, 0, 0, -1, 1, 3, 0, 1, 0), 0);
+  EXPECT_EQ(qsearch(*back, false, -MATE_SCORE, MATE_SCORE, 0, 1), 0);
+  EXPECT_EQ(pvs(*back, NODE_NON_PV, -1, 1, 3, 0, ALLOW_NULL), 0);
   EXPECT_EQ(back->nodes.load(), 0u) << "a draw is found without searching";
 }
 
@@ -82,9 +83,9 @@ TEST(Search, TableCutOffOnlyOutsidePrincipalVariationNodes) {
   clear_hash_table();
   auto p = make_position("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - ");
   set_hash_data(p->hash_key, 0, 300, 20, 6, BOUND_LOWER, 0);
-  EXPECT_EQ(pvs(*p, 0, 0, 249, 250, 5, 0, 1, 0), 300);
+  EXPECT_EQ(pvs(*p, NODE_NON_PV, 249, 250, 5, 0, ALLOW_NULL), 300);
   EXPECT_EQ(p->nodes.load(), 0u);
-  pvs(*p, 0, 1, 249, 250, 5, 0, 1, 0);
+  pvs(*p, NODE_PV, 249, 250, 5, 0, ALLOW_NULL);
   EXPECT_GT(p->nodes.load(), 0u) << "a principal-variation node searches on";
 }
 
@@ -94,7 +95,7 @@ TEST(Search, ReverseFutilityReturnsTheEvaluationUpToDepthSix) {
   const int e = eval(*p->board);
   const int beta = e - 480;
   clear_hash_table();
-  EXPECT_EQ(pvs(*p, 0, 0, beta - 1, beta, 6, 0, 1, 0), e);
+  EXPECT_EQ(pvs(*p, NODE_NON_PV, beta - 1, beta, 6, 0, ALLOW_NULL), e);
   EXPECT_EQ(p->nodes.load(), 0u);
 }
 
