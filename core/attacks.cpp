@@ -66,8 +66,6 @@ const uint64_t magic[128] = {
 uint64_t bishop_attacks_table[5248];
 uint64_t rook_attacks_table[102400];
 
-bool on_board(int y, int x) { return y >= 0 && y < 8 && x >= 0 && x < 8; }
-
 // Ray walk from s for a slider type, stopping after the first square in `blockers`.
 uint64_t slide(int type, int s, uint64_t blockers) {
   uint64_t set = 0;

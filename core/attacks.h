@@ -39,6 +39,21 @@ inline int pop_lsb(uint64_t& b) {
   return s;
 }
 
+// Squares attacked by a set of pawns of colour c: the captures towards the
+// a-file, towards the h-file, and both.
+template <int c>
+constexpr uint64_t pawn_attacks_to_a(uint64_t pawns) {
+  return c == WHITE ? (pawns & ~FILE_A) >> 9 : (pawns & ~FILE_A) << 7;
+}
+template <int c>
+constexpr uint64_t pawn_attacks_to_h(uint64_t pawns) {
+  return c == WHITE ? (pawns & ~FILE_H) >> 7 : (pawns & ~FILE_H) << 9;
+}
+template <int c>
+constexpr uint64_t pawn_attack_set(uint64_t pawns) {
+  return pawn_attacks_to_a<c>(pawns) | pawn_attacks_to_h<c>(pawns);
+}
+
 inline uint64_t bishop_attacks(int s, uint64_t occ) {
   const attack_lookup_t& r = bishop_attack_lookup[s];
   return r.table[((occ & r.mask) * r.magic) >> r.shift];

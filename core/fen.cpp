@@ -78,7 +78,7 @@ const char* check_material(const board_t& b) {
     if (kings != 1) return "each side needs exactly one king";
     if (popcount(b.occ[c]) > 16) return "more than 16 men of one colour";
   }
-  if (b.piece_occ[PAWN] & 0xff000000000000ffull) return "a pawn stands on the first or last rank";
+  if (b.piece_occ[PAWN] & (row_squares(0) | row_squares(7))) return "a pawn stands on the first or last rank";
   return "";
 }
 

@@ -6,9 +6,7 @@
 
 namespace varnok {
 
-constexpr uint64_t ROW_0 = 0x00000000000000ffull;  // rank 8
-constexpr uint64_t ROW_7 = 0xff00000000000000ull;  // rank 1
-constexpr uint64_t PROMOTION_ROWS = ROW_0 | ROW_7;
+constexpr uint64_t PROMOTION_ROWS = row_squares(0) | row_squares(7);
 
 // The squares one step ahead of a set of pawns of colour c.
 template <int c>
@@ -22,19 +20,11 @@ constexpr int behind(int to) {
 // Row reached by a double push (rank 4 for white, rank 5 for black).
 template <int c>
 constexpr uint64_t double_push_row() {
-  return c == WHITE ? 0x000000ff00000000ull : 0x00000000ff000000ull;
+  return c == WHITE ? row_squares(4) : row_squares(3);
 }
 template <int c>
 constexpr uint64_t promotion_row() {
-  return c == WHITE ? ROW_0 : ROW_7;
-}
-
-// Squares attacked by a set of pawns of colour c.
-template <int c>
-constexpr uint64_t pawn_attack_set(uint64_t pawns) {
-  constexpr uint64_t not_a = 0xfefefefefefefefeull, not_h = 0x7f7f7f7f7f7f7f7full;
-  return c == WHITE ? ((pawns & not_a) >> 9) | ((pawns & not_h) >> 7)
-                    : ((pawns & not_a) << 7) | ((pawns & not_h) << 9);
+  return c == WHITE ? row_squares(0) : row_squares(7);
 }
 
 inline move_t* add_promotions(move_t* out, int from, int to, bool all) {

@@ -29,12 +29,11 @@ uint64_t bulk_count(const board_t& b) {
   for (uint64_t p = own & po[QUEEN]; p;) n += popcount(queen_attacks(pop_lsb(p), all) & ~own);
 
   // Pawn captures, one per capturing pawn and target; four on the promotion row.
-  constexpr uint64_t not_a = 0xfefefefefefefefeull, not_h = 0x7f7f7f7f7f7f7f7full;
   const uint64_t pawns = own & po[PAWN];
   uint64_t targets = enemy;
   if (b.ep != NO_SQ) targets |= bit(b.ep);
-  const uint64_t left = (c == WHITE ? (pawns & not_a) >> 9 : (pawns & not_a) << 7) & targets;
-  const uint64_t right = (c == WHITE ? (pawns & not_h) >> 7 : (pawns & not_h) << 9) & targets;
+  const uint64_t left = pawn_attacks_to_a<c>(pawns) & targets;
+  const uint64_t right = pawn_attacks_to_h<c>(pawns) & targets;
   n += popcount(left & ~promotion_row<c>()) + popcount(right & ~promotion_row<c>());
   n += 4 * (popcount(left & promotion_row<c>()) + popcount(right & promotion_row<c>()));
 

@@ -40,6 +40,9 @@ constexpr bool same_move(move_t a, move_t b) { return ((a ^ b) & MOVE_MASK) == 0
 // Search limits shared by the position record and the searches.
 constexpr int MAX_PLY = 128;       // board states per position record
 constexpr int MAX_KEYS = 1024;     // key history per position record
+// The searches evaluate instead of searching on at this ply, so that a line
+// never outgrows the board stack.
+constexpr int MAX_SEARCH_PLY = 120;
 // Room every move list provides: 15 queens and a king (at most 16 men a side)
 // have fewer than 416 pseudo-legal moves, so no position set-up accepts can overflow it.
 constexpr int MAX_MOVES = 512;
@@ -47,6 +50,12 @@ constexpr int MAX_MOVES = 512;
 constexpr int row_of(int s) { return s >> 3; }
 constexpr int col_of(int s) { return s & 7; }
 constexpr uint64_t bit(int s) { return uint64_t(1) << s; }
+constexpr bool on_board(int row, int col) { return row >= 0 && row < 8 && col >= 0 && col < 8; }
+
+// Square sets of the edge files and of a row (row 0 is rank 8, row 7 rank 1).
+constexpr uint64_t FILE_A = 0x0101010101010101ull;
+constexpr uint64_t FILE_H = FILE_A << 7;
+constexpr uint64_t row_squares(int row) { return uint64_t(0xff) << (8 * row); }
 
 // Relative rank of square s for colour c: 0 on c's back rank, 7 on the far rank.
 constexpr int relative_rank(int c, int s) { return c == WHITE ? 7 - row_of(s) : row_of(s); }

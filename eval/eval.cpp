@@ -11,26 +11,16 @@ namespace varnok {
 
 namespace {
 
-constexpr uint64_t NOT_FILE_A = 0xfefefefefefefefeULL;
-constexpr uint64_t NOT_FILE_H = 0x7f7f7f7f7f7f7f7fULL;
-constexpr uint64_t ROW_2 = 0x0000000000ff0000ULL;  // rank 6: a black double push passes it
-constexpr uint64_t ROW_5 = 0x0000ff0000000000ULL;  // rank 3: a white double push passes it
-
-template <int c>
-uint64_t pawn_attack_set(uint64_t pawns) {
-  return c == WHITE ? ((pawns & NOT_FILE_A) >> 9) | ((pawns & NOT_FILE_H) >> 7)
-                    : ((pawns & NOT_FILE_A) << 7) | ((pawns & NOT_FILE_H) << 9);
-}
-
-// Empty squares one step ahead, and two steps ahead from the starting rank.
+// Empty squares one step ahead, and two steps ahead from the starting rank
+// (the first step passes rank 3 for white, rank 6 for black).
 template <int c>
 uint64_t pawn_push_set(uint64_t pawns, uint64_t empty) {
   if (c == WHITE) {
     const uint64_t one = (pawns >> 8) & empty;
-    return one | (((one & ROW_5) >> 8) & empty);
+    return one | (((one & row_squares(5)) >> 8) & empty);
   }
   const uint64_t one = (pawns << 8) & empty;
-  return one | (((one & ROW_2) << 8) & empty);
+  return one | (((one & row_squares(2)) << 8) & empty);
 }
 
 // Add n occurrences of a weighted term to a middle game and an end game sum.
@@ -41,7 +31,7 @@ inline void add(int& mid, int& end, weight_t w, int n = 1) {
 
 template <int c>
 constexpr uint64_t back_rank() {
-  return c == WHITE ? 0xff00000000000000ULL : 0x00000000000000ffULL;
+  return c == WHITE ? row_squares(7) : row_squares(0);
 }
 
 // Pawn structure, king proximity of the pawns, shelter and storm for colour c:

@@ -221,8 +221,6 @@ void clear_pawn_hash() {
 
 namespace {
 
-bool on_board(int row, int col) { return row >= 0 && row < 8 && col >= 0 && col < 8; }
-
 void init_pawn_masks() {
   for (int c = 0; c < 2; ++c) {
     const int dir = c == WHITE ? -1 : 1;  // rows travelled per step
@@ -248,7 +246,7 @@ void init_pawn_masks() {
 }
 
 void init_file_masks() {
-  for (int x = 0; x < 8; ++x) _b_file[x] = 0x0101010101010101ULL << x;
+  for (int x = 0; x < 8; ++x) _b_file[x] = FILE_A << x;
   for (int x = 0; x < 8; ++x) {
     uint64_t area = _b_file[x];
     if (x > 0) area |= _b_file[x - 1];

@@ -19,8 +19,6 @@ namespace varnok {
 
 namespace {
 
-constexpr int MAX_SEARCH_PLY = 120;
-
 // Internal iterative deepening: PV nodes without a table move at this depth or
 // more first search IID_REDUCTION plies shallower to find one.
 constexpr int IID_MIN_DEPTH = 5;

@@ -11,8 +11,6 @@
 
 namespace varnok {
 
-constexpr int MAX_SEARCH_PLY = 120;
-
 bool is_draw(const position_t& pos) {
   const board_t& b = *pos.board;
   if (b.fifty_cnt > 99) return true;
