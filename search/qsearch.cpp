@@ -39,13 +39,9 @@ int qsearch(position_t& pos, bool pv, int alpha, int beta, int qdepth, int ply) 
   // 4. Table: a hit needs a matching check word, a non-zero data word and a
   // pseudo-legal move (when it has one).
   const int td = (b.in_check || qdepth == 0) ? 0 : -1;
-  uint64_t data = probe_hash(pos.hash_key);
+  uint64_t data = get_hash_data(pos);
   move_t hash_mv = 0;
   int hash_s = 0;
-  if (data) {
-    move_t m = hash_move(data);
-    if ((m & MOVE_MASK) && !is_pseudo_legal(b, m)) data = 0;
-  }
   if (data) {
     hash_mv = hash_move(data);
     hash_s = score_from_hash(hash_score(data), ply);

@@ -5,8 +5,8 @@
 #include <ctime>
 #include <new>
 
-#include "core/attacks.h"
 #include "core/hash_keys.h"
+#include "core/legality.h"
 #include "core/output.h"
 #include "search/search_control.h"
 #include "search/search_state.h"
@@ -141,49 +141,6 @@ void set_hash_eval(uint64_t key, int static_eval) {
   e.check.store(key ^ data, std::memory_order_relaxed);
 }
 
-namespace {
-
-// The table's quick plausibility test of a stored move (pins, checks and
-// attacked castling squares are left to legal_move).
-bool plausible_move(const board_t& b, move_t m) {
-  int from = move_from(m), to = move_to(m);
-  int p = b.squares[from];
-  if (p == EMPTY || (p >> 3) != b.side) return false;
-  int victim = b.squares[to];
-  if (victim != EMPTY && (victim >> 3) == b.side) return false;
-  uint64_t all = b.occ[0] | b.occ[1];
-  switch (p & 7) {
-    case PAWN: {
-      if (move_promo(m) == 0 && (row_of(to) == 0 || row_of(to) == 7)) return false;
-      int step = b.side == WHITE ? -8 : 8;
-      if (to == from + step && victim == EMPTY) return true;
-      int start_row = b.side == WHITE ? 6 : 1;
-      if (row_of(from) == start_row && to == from + 2 * step && victim == EMPTY &&
-          b.squares[from + step] == EMPTY)
-        return true;
-      if (!(_b_piece_area[p][from] & bit(to))) return false;
-      return victim != EMPTY || to == b.ep;
-    }
-    case KNIGHT:
-      return (_b_piece_area[p][from] & bit(to)) != 0;
-    case BISHOP:
-    case ROOK:
-    case QUEEN:
-      return (_b_piece_area[p][from] & bit(to)) && !(_b_line[from][to] & all);
-    case KING: {
-      int d = to - from;
-      if (d != 2 && d != -2) return (_b_piece_area[p][from] & bit(to)) != 0;
-      if (b.c_flag == 0 || victim != EMPTY || b.squares[(from + to) / 2] != EMPTY) return false;
-      if (d == 2) return (b.c_flag & (b.side == WHITE ? CASTLE_WK : CASTLE_BK)) != 0;
-      return b.squares[to - 1] == EMPTY && (b.c_flag & (b.side == WHITE ? CASTLE_WQ : CASTLE_BQ)) != 0;
-    }
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
 uint64_t get_hash_data(const position_t& pos) {
   const hash_entry_t& e = hash_entry_for(pos.hash_key);
   uint64_t data = e.data.load(std::memory_order_relaxed);
@@ -191,7 +148,7 @@ uint64_t get_hash_data(const position_t& pos) {
   if ((check ^ pos.hash_key) != data) return 0;
   move_t m = hash_move(data);
   if ((m & MOVE_MASK) == 0) return data;
-  return plausible_move(*pos.board, m) ? data : 0;
+  return is_pseudo_legal(*pos.board, m) ? data : 0;
 }
 
 }  // namespace varnok

@@ -86,7 +86,7 @@ inline uint64_t probe_hash(uint64_t key) {
 }
 
 // Probe for the current position of `pos`: the data word when the entry matches
-// and its move, if any, is pseudo-legal by the table's own quick test; else 0.
+// and its move, if any, is pseudo-legal (is_pseudo_legal); else 0.
 uint64_t get_hash_data(const position_t& pos);
 
 // Store a search result (score converted for `ply`) under the replacement rule.
