@@ -36,6 +36,12 @@ constexpr int move_from(move_t m) { return (m >> 6) & 63; }
 constexpr int move_promo(move_t m) { return (m >> 13) & 7; }
 constexpr move_t make_move_code(int from, int to) { return from << 6 | to; }
 constexpr bool same_move(move_t a, move_t b) { return ((a ^ b) & MOVE_MASK) == 0; }
+// The ordering score of a list word, and bits 0-15 of m with `score` as its ordering score.
+constexpr int move_score(move_t m) { return static_cast<int16_t>(static_cast<uint32_t>(m) >> 16); }
+constexpr move_t with_score(move_t m, int score) {
+  return static_cast<move_t>((static_cast<uint32_t>(static_cast<uint16_t>(score)) << 16) |
+                             static_cast<uint32_t>(m & 0xffff));
+}
 
 // Search limits shared by the position record and the searches.
 constexpr int MAX_PLY = 128;       // board states per position record

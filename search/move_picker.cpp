@@ -11,16 +11,11 @@ namespace varnok {
 
 namespace {
 
-inline move_t with_high(move_t m, int v) {
-  return static_cast<move_t>((static_cast<uint32_t>(static_cast<uint16_t>(v)) << 16) |
-                             static_cast<uint32_t>(m & 0xffff));
-}
-
 // Captures keyed by the code on the destination (15 for en passant, so it comes
 // first); promotions keep the generator's negative keys and come last.
 void key_by_victim(const board_t& b, move_t* list, int count) {
   for (int i = 0; i < count; ++i)
-    if (move_promo(list[i]) == 0) list[i] = with_high(list[i], b.squares[move_to(list[i])]);
+    if (move_promo(list[i]) == 0) list[i] = with_score(list[i], b.squares[move_to(list[i])]);
 }
 
 // The counter move to the state's last move, 0 when there is no last move.
@@ -82,7 +77,7 @@ void generate(move_picker_t& mp, position_t& pos, int ply) {
         if (same_move(m, k0) || same_move(m, k1) || (cm && same_move(m, cm))) continue;
         int from = move_from(m), to = move_to(m);
         int v = hist[from * 64 + to] + (row ? row[b.squares[from]][to] : 0);
-        mp.moves[kept++] = with_high((m & MOVE_MASK) | QUIET_MARK, v);
+        mp.moves[kept++] = with_score((m & MOVE_MASK) | QUIET_MARK, v);
       }
       mp.count = kept;
       return;
@@ -127,7 +122,7 @@ move_t next_move(move_picker_t& mp, position_t& pos, move_t hash_move, int ply) 
     if (mp.stage == STAGE_CAPTURES) {
       int s = SEE(*pos.board, m);
       if (s < 0) {
-        if (mp.mode == 1) mp.bad_captures[mp.bad_count++] = with_high(m, s);
+        if (mp.mode == 1) mp.bad_captures[mp.bad_count++] = with_score(m, s);
         continue;
       }
     }

@@ -5,11 +5,6 @@ namespace varnok {
 
 namespace {
 
-inline move_t with_score(move_t m, int score) {
-  return static_cast<move_t>((static_cast<uint32_t>(static_cast<uint16_t>(score)) << 16) |
-                             static_cast<uint32_t>(m & 0xffff));
-}
-
 inline int16_t pulled(int v, int bonus) {
   int magnitude = bonus < 0 ? -bonus : bonus;
   return static_cast<int16_t>(v + bonus - v * magnitude / 8192);
