@@ -125,4 +125,21 @@ void make_move(position_t& pos, move_t m) {
   set_pins_and_checks(*b);
 }
 
+void make_null_move(position_t& pos) {
+  board_t* b = pos.board + 1;
+  *b = *pos.board;
+  pos.board = b;
+  uint64_t key = pos.hash_key;
+  if (b->ep != NO_SQ) {
+    key ^= shared_z_keys.piece_keys[b->ep][EP_KEY];
+    b->ep = NO_SQ;
+  }
+  b->side ^= 1;
+  b->last_move = 0;
+  key ^= shared_z_keys.side_key;
+  pos.hash_key = key;
+  pos.hash_keys[++pos.hash_keys_idx] = key;
+  set_pins_and_checks(*b);
+}
+
 }  // namespace varnok

@@ -9,4 +9,8 @@ namespace varnok {
 // set_pins_and_checks. `m` must be legal in the current state.
 void make_move(position_t& pos, move_t m);
 
+// Push a copy of the current state with the other side to move: no en-passant
+// square, no last move, the keys updated, no node counted. Undone by take_back.
+void make_null_move(position_t& pos);
+
 }  // namespace varnok

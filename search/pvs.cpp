@@ -2,7 +2,6 @@
 // with its reductions and extensions, and the cut-off updates.
 #include "search/pvs.h"
 
-#include "core/hash_keys.h"
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "eval/eval.h"
@@ -10,6 +9,7 @@
 #include "search/limits.h"
 #include "search/move_picker.h"
 #include "search/ordering.h"
+#include "search/draw.h"
 #include "search/qsearch.h"
 #include "search/score.h"
 #include "search/search_state.h"
@@ -62,29 +62,9 @@ constexpr int HISTORY_BONUS_MARGIN = 80;
 
 inline bool stopped() { return search_status.stop.load(std::memory_order_relaxed) != 0; }
 
-inline int move_value(move_t m) { return static_cast<int16_t>(static_cast<uint32_t>(m) >> 16); }
-
 // The side to move has a knight, bishop, rook or queen.
 inline bool has_piece(const board_t& b) {
   return (b.occ[b.side] & (b.piece_occ[KNIGHT] | b.piece_occ[BISHOP] | b.piece_occ[ROOK] | b.piece_occ[QUEEN])) != 0;
-}
-
-// Push a copy of the state with the other side to move (no node is counted).
-void make_null_move(position_t& pos) {
-  board_t* b = pos.board + 1;
-  *b = *pos.board;
-  pos.board = b;
-  uint64_t key = pos.hash_key;
-  if (b->ep != NO_SQ) {
-    key ^= shared_z_keys.piece_keys[b->ep][EP_KEY];
-    b->ep = NO_SQ;
-  }
-  b->side ^= 1;
-  b->last_move = 0;
-  key ^= shared_z_keys.side_key;
-  pos.hash_key = key;
-  pos.hash_keys[++pos.hash_keys_idx] = key;
-  set_pins_and_checks(*b);
 }
 
 // pv row ply = m followed by row ply + 1 up to and including its 0.
@@ -258,7 +238,7 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
         mp.index = mp.count;
         continue;
       }
-      if (stage == STAGE_BAD_CAPTURES && move_value(m) < -BAD_CAPTURE_MARGIN * depth) continue;
+      if (stage == STAGE_BAD_CAPTURES && move_score(m) < -BAD_CAPTURE_MARGIN * depth) continue;
     }
     if (!legal_move(b, m)) continue;
 
@@ -285,7 +265,7 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
       if (depth >= LMR_MIN_DEPTH && stage == STAGE_QUIETS) {
         int r = lmr[depth][n < MAX_MOVES ? n : MAX_MOVES - 1] + (improving ? 0 : 1);
         if (r != 0 && pv_node) r -= 1;
-        r -= move_value(m) / LMR_HISTORY_STEP;
+        r -= move_score(m) / LMR_HISTORY_STEP;
         if (r >= nd)
           reduction = nd - 1;
         else if (r > 0)

@@ -1,29 +1,15 @@
 // search/qsearch.cpp: quiescence search.
 #include "search/qsearch.h"
 
-#include "core/attacks.h"
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "eval/eval.h"
+#include "search/draw.h"
 #include "search/move_picker.h"
 #include "search/score.h"
 #include "search/tt.h"
 
 namespace varnok {
-
-bool is_draw(const position_t& pos) {
-  const board_t& b = *pos.board;
-  if (b.fifty_cnt > 99) return true;
-  uint64_t all = b.occ[0] | b.occ[1];
-  if (popcount(all) == 3 && (b.piece_occ[KNIGHT] | b.piece_occ[BISHOP])) return true;
-  if (b.fifty_cnt > 3) {
-    // Same side to move only: even distances, back to the last irreversible move.
-    int reach = b.fifty_cnt < pos.hash_keys_idx ? b.fifty_cnt : pos.hash_keys_idx;
-    for (int k = 2; k <= reach; k += 2)
-      if (pos.hash_keys[pos.hash_keys_idx - k] == pos.hash_key) return true;
-  }
-  return false;
-}
 
 int qsearch(position_t& pos, bool pv, int alpha, int beta, int qdepth, int ply) {
   // 1. Mate distance.

@@ -10,8 +10,4 @@ namespace varnok {
 // reads neither the clock nor the stop flag.
 int qsearch(position_t& pos, bool pv, int alpha, int beta, int qdepth, int ply);
 
-// Draw by the fifty-move rule, by a lone minor piece, or by one repetition
-// within the reversible plies (shared with pvs).
-bool is_draw(const position_t& pos);
-
 }  // namespace varnok
