@@ -17,7 +17,9 @@
 #include <fcntl.h>
 
 #include "bench/bench_positions.h"
+#include "core/clock.h"
 #include "core/fen.h"
+#include "core/move_text.h"
 #include "search/search_control.h"
 #include "search/search_state.h"
 #include "search/tt.h"

@@ -9,7 +9,7 @@
 #include "core/hash_keys.h"
 #include "core/legality.h"
 #include "core/make_move.h"
-#include "core/movegen.h"
+#include "core/move_text.h"
 #include "core/output.h"
 #include "eval/eval_tables.h"
 
@@ -35,11 +35,6 @@ int piece_code_of(char ch) {
   if (ch == 0 || !hit) return EMPTY;
   int type = static_cast<int>(hit - letters);
   return (ch >= 'a') ? type + 8 : type;
-}
-
-int square_of(char file, char rank) {
-  if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return NO_SQ;
-  return (file - 'a') + ('8' - rank) * 8;
 }
 
 // Placement field into an empty state; returns the reason of a failure or "".
@@ -164,25 +159,6 @@ void compact_key_history(position_t& pos) {
 }
 
 }  // namespace
-
-move_t parse_legal_move(const board_t& b, const char* text, size_t length) {
-  if (length != 4 && length != 5) return 0;
-  const int from = square_of(text[0], text[1]), to = square_of(text[2], text[3]);
-  if (from == NO_SQ || to == NO_SQ) return 0;
-  int promo = 0;
-  if (length == 5) {
-    const char* hit = std::strchr("nbrq", text[4]);
-    if (text[4] == 0 || !hit) return 0;
-    promo = static_cast<int>(hit - "nbrq") + 1;
-  }
-  move_t list[MAX_MOVES];
-  const int count = legal_moves(b, list);
-  for (int i = 0; i < count; ++i) {
-    const move_t m = list[i] & 0xffff & ~QUIET_MARK;
-    if (move_from(m) == from && move_to(m) == to && move_promo(m) == promo) return m;
-  }
-  return 0;
-}
 
 bool apply_move_list(position_t& pos, const char* text, std::string* error) {
   const char* moves = std::strstr(text, "moves");

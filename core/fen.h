@@ -24,10 +24,6 @@ bool read_fen(position_t& pos, const char* text, std::string* error = nullptr);
 // or illegal; returns false and names that move in *error.
 bool apply_move_list(position_t& pos, const char* text, std::string* error = nullptr);
 
-// Parse one move in long algebraic notation and return it when it is legal in b
-// (with the promotion type the text gives), else 0.
-move_t parse_legal_move(const board_t& b, const char* text, size_t length);
-
 // The board as an 8 x 8 character grid.
 void print_board(const board_t& b);
 

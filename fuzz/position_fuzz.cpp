@@ -16,6 +16,7 @@
 
 #include "core/fen.h"
 #include "core/make_move.h"
+#include "core/move_text.h"
 #include "fuzz/fuzz_env.h"
 #include "search/search_control.h"
 #include "search/search_state.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "core/clock.h"
 #include "search/limits.h"
 #include "search/pvs.h"
 #include "search/score.h"

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "core/board.h"
+#include "core/clock.h"
 #include "core/fen.h"
 #include "core/legality.h"
 #include "core/make_move.h"
+#include "core/move_text.h"
 #include "core/movegen.h"
 #include "core/output.h"
 #include "search/limits.h"

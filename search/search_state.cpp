@@ -5,9 +5,10 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <new>
 
+#include "core/clock.h"
+#include "core/move_text.h"
 #include "core/output.h"
 #include "search/score.h"
 #include "search/search_control.h"
@@ -87,19 +88,6 @@ void full_reset_search_data() {
   for (int i = 0; i < search_settings.max_threads; ++i) clear_position(search_settings.thread_positions[i]);
 }
 
-const char* move_to_str(move_t m) {
-  thread_local char text[32];
-  static const char promo_letter[8] = {0, 'n', 'b', 'r', 'q', 0, 0, 0};
-  int from = move_from(m), to = move_to(m);
-  text[0] = static_cast<char>('a' + from % 8);
-  text[1] = static_cast<char>('8' - from / 8);
-  text[2] = static_cast<char>('a' + to % 8);
-  text[3] = static_cast<char>('8' - to / 8);
-  text[4] = promo_letter[move_promo(m)];
-  text[5] = 0;
-  return text;
-}
-
 int mate_in_moves(int s) { return s > MATE_SCORE_HIGH ? (MATE_SCORE - s + 1) / 2 : 0; }
 
 void score_text(int s, char* out, int size) {
@@ -109,12 +97,6 @@ void score_text(int s, char* out, int size) {
     std::snprintf(out, static_cast<size_t>(size), "mate %d", mate_in_moves(s));
   else
     std::snprintf(out, static_cast<size_t>(size), "mate %d", -((MATE_SCORE + s) / 2));
-}
-
-uint64_t now_ms() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
 }
 
 void uci_info() {

@@ -96,10 +96,6 @@ void set_max_threads(int n);
 // Clear the game position, empty the table with new keys, clear every thread record.
 void full_reset_search_data();
 
-// Long algebraic text of m (e2e4, e7e8q), in a per-thread buffer that the
-// next call from the same thread overwrites.
-const char* move_to_str(move_t m);
-
 // Moves to the mate that a winning mate score announces (as the info line
 // counts them); 0 for any other score.
 int mate_in_moves(int score);
@@ -109,8 +105,5 @@ void score_text(int score, char* out, int size);
 
 // Print one info line (main search thread only).
 void uci_info();
-
-// Milliseconds of the monotonic clock.
-uint64_t now_ms();
 
 }  // namespace varnok

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/clock.h"
 #include "core/fen.h"
+#include "core/move_text.h"
 #include "core/output.h"
 #include "eval/eval_tables.h"
 #include "search/search_control.h"

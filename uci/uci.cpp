@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/attacks.h"
+#include "core/clock.h"
 #include "core/fen.h"
 #include "core/output.h"
 #include "core/perft.h"
@@ -27,11 +28,6 @@ constexpr const char* AUTHOR = "Tolvarin";
 
 // The game position, allocated by uci_init and kept until the process ends.
 position_t* game = nullptr;
-
-uint64_t now_ms() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 // Compare the start of the line with a command word; on a match step past the
 // word and the one separator after it.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/move_text.h"
 #include "search/search_control.h"
 #include "search/search_env.h"
 #include "search/search_state.h"

@@ -11,6 +11,7 @@
 #include "core/fen.h"
 #include "core/legality.h"
 #include "core/make_move.h"
+#include "core/move_text.h"
 #include "eval/eval.h"
 #include "search/pvs.h"
 #include "search/qsearch.h"

@@ -20,8 +20,8 @@
 
 #include "core/board.h"
 #include "core/fen.h"
+#include "core/move_text.h"
 #include "core/movegen.h"
-#include "search/search_state.h"
 #include "uci/engine_process.h"
 #include "uci/protocol_lines.h"
 

@@ -32,6 +32,7 @@
 #include "core/board.h"
 #include "core/fen.h"
 #include "core/make_move.h"
+#include "core/move_text.h"
 #include "core/movegen.h"
 #include "uci/engine_process.h"
 #include "uci/protocol_lines.h"
