@@ -12,14 +12,6 @@
 
 namespace varnok {
 
-namespace {
-
-// The info line, once the search has a line to show (a root without legal
-// moves never has one).
-void report() {
-  if (pv[0][0] != 0) uci_info();
-}
-
 // Aspiration windows from this depth on, ASPIRATION_WINDOW either side of the
 // last score; a failed search widens its side by half the window plus
 // ASPIRATION_WIDEN_STEP. Shallower depths search the full window.
@@ -29,6 +21,14 @@ constexpr int ASPIRATION_WIDEN_STEP = 2;
 
 // The soft time limits are tested only after iterations of this depth or more.
 constexpr int SOFT_LIMIT_MIN_DEPTH = 4;
+
+namespace {
+
+// The info line, once the search has a line to show (a root without legal
+// moves never has one).
+void report() {
+  if (pv[0][0] != 0) uci_info();
+}
 
 }  // namespace
 
