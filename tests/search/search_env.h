@@ -29,11 +29,14 @@ inline varnok::position_t& game_position() {
   return *game;
 }
 
-// Set the game position up from a FEN with seeded keys and an empty table.
+// Set the game position up from a FEN with seeded keys, an empty table and
+// cleared thread records (no history or killers left by an earlier test).
 inline void set_game(const char* fen, unsigned seed = 1) {
   varnok::position_t& g = game_position();
   varnok::clear_position(g);
   varnok::reset_hash_key(g, seed);
+  for (int i = 0; i < varnok::search_settings.max_threads; ++i)
+    varnok::clear_position(varnok::search_settings.thread_positions[i]);
   ASSERT_TRUE(varnok::read_fen(g, fen)) << fen;
 }
 

@@ -143,7 +143,6 @@ TEST(Search, FixedDepthSearchIsDeterministic) {
   for (int run = 0; run < 2; ++run) {
     for (int i = 0; i < 4; ++i) {
       set_game(fens[i], 12345);
-      clear_position(search_settings.thread_positions[0]);
       run_go("depth 10");
       if (run == 0) first_run[i] = search_nodes();
       EXPECT_EQ(search_nodes(), first_run[i]) << fens[i];
