@@ -10,6 +10,7 @@
 #include "core/hash_keys.h"
 #include "core/legality.h"
 #include "core/movegen.h"
+#include "test_support.h"
 
 namespace varnok_test {
 
@@ -29,15 +30,6 @@ inline std::vector<varnok::move_t> legal_moves(const varnok::board_t& b) {
   std::vector<varnok::move_t> moves;
   for (int i = 0; i < count; ++i) moves.push_back(list[i] & 0xffff & ~varnok::QUIET_MARK);
   return moves;
-}
-
-// Squares by name, for readable expectations.
-constexpr int sq(const char* name) { return (name[0] - 'a') + ('8' - name[1]) * 8; }
-
-inline varnok::move_t mv(const char* text) {
-  int promo = 0;
-  if (text[4]) promo = text[4] == 'n' ? 1 : text[4] == 'b' ? 2 : text[4] == 'r' ? 3 : 4;
-  return varnok::make_move_code(sq(text), sq(text + 2)) | promo << 13;
 }
 
 }  // namespace varnok_test

@@ -1,22 +1,15 @@
 // Derived evaluation tables: masks, king zones, distances and piece-square sums.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-
 #include "core/attacks.h"
 #include "eval/eval_tables.h"
+#include "test_support.h"
 
 namespace varnok {
 namespace {
 
-// Square from its name, "e4" -> 36.
-constexpr int sq(const char* name) { return (name[0] - 'a') + ('8' - name[1]) * 8; }
-
-uint64_t squares(std::initializer_list<const char*> names) {
-  uint64_t set = 0;
-  for (const char* n : names) set |= bit(sq(n));
-  return set;
-}
+using varnok_test::sq;
+using varnok_test::squares;
 
 // Every square of the files from `first` to `last` on rows from `top` to `bottom`.
 uint64_t block(char first, char last, char top_rank, char bottom_rank) {

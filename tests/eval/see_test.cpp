@@ -7,18 +7,12 @@
 #include "core/fen.h"
 #include "core/hash_keys.h"
 #include "eval/see.h"
+#include "test_support.h"
 
 namespace varnok {
 namespace {
 
-constexpr int sq(const char* name) { return (name[0] - 'a') + ('8' - name[1]) * 8; }
-
-move_t move_of(const char* text) {
-  move_t m = make_move_code(sq(text), sq(text + 2));
-  const char promo = text[4];
-  if (promo) m |= (promo == 'n' ? KNIGHT : promo == 'b' ? BISHOP : promo == 'r' ? ROOK : QUEEN) << 13;
-  return m;
-}
+using varnok_test::mv;
 
 TEST(See, ExchangeTable) {
   struct case_t {
@@ -75,7 +69,7 @@ TEST(See, ExchangeTable) {
   for (const case_t& c : cases) {
     std::string error;
     ASSERT_TRUE(read_fen(*pos, c.fen, &error)) << c.fen << ": " << error;
-    EXPECT_EQ(SEE(*pos->board, move_of(c.move)), c.expected) << c.fen << " " << c.move;
+    EXPECT_EQ(SEE(*pos->board, mv(c.move)), c.expected) << c.fen << " " << c.move;
   }
 }
 

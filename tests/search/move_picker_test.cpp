@@ -10,14 +10,15 @@
 #include "eval/see.h"
 #include "search/move_picker.h"
 #include "search/search_env.h"
+#include "test_support.h"
 
 using namespace varnok;
 using varnok_test::make_position;
+using varnok_test::mv;
+using varnok_test::sq;
 
 namespace {
 
-int sq(const char* s) { return (s[0] - 'a') + ('8' - s[1]) * 8; }
-move_t mv(const char* from, const char* to) { return make_move_code(sq(from), sq(to)); }
 
 struct handed_t {
   move_t move;
@@ -47,17 +48,17 @@ int count_of(const std::vector<handed_t>& v, move_t m) {
 
 TEST(MovePicker, CapturesByVictimThenOriginThenDestination) {
   auto p = make_position("4k3/8/2rq4/4P2r/1N6/5B2/8/4K3 w - - ");
-  std::vector<move_t> want = {mv("e5", "d6"), mv("f3", "h5"), mv("f3", "c6"), mv("b4", "c6")};
+  std::vector<move_t> want = {mv("e5d6"), mv("f3h5"), mv("f3c6"), mv("b4c6")};
   EXPECT_EQ(low12(pick_all(*p, 0)), want);
 
   // A capture as hash move comes first and only once.
-  std::vector<move_t> with_hash = {mv("b4", "c6"), mv("e5", "d6"), mv("f3", "h5"), mv("f3", "c6")};
-  EXPECT_EQ(low12(pick_all(*p, 0, mv("b4", "c6"))), with_hash);
+  std::vector<move_t> with_hash = {mv("b4c6"), mv("e5d6"), mv("f3h5"), mv("f3c6")};
+  EXPECT_EQ(low12(pick_all(*p, 0, mv("b4c6"))), with_hash);
 }
 
 TEST(MovePicker, EnPassantComesBeforeAQueenCapture) {
   auto p = make_position("4k3/8/8/2qpP3/8/1N6/8/4K3 w - d6 ");
-  std::vector<move_t> want = {mv("e5", "d6"), mv("b3", "c5")};
+  std::vector<move_t> want = {mv("e5d6"), mv("b3c5")};
   EXPECT_EQ(low12(pick_all(*p, 0)), want);
 }
 
@@ -67,8 +68,8 @@ TEST(MovePicker, LosingCapturesComeLastWithTheirExchangeValue) {
   ASSERT_GE(all.size(), 3u);
   const handed_t& a = all[all.size() - 2];
   const handed_t& b = all[all.size() - 1];
-  EXPECT_EQ(a.move & MOVE_MASK, mv("e1", "e6"));
-  EXPECT_EQ(b.move & MOVE_MASK, mv("a4", "c6"));
+  EXPECT_EQ(a.move & MOVE_MASK, mv("e1e6"));
+  EXPECT_EQ(b.move & MOVE_MASK, mv("a4c6"));
   for (const handed_t* h : {&a, &b}) {
     EXPECT_EQ(h->stage, STAGE_BAD_CAPTURES);
     int see = SEE(*p->board, h->move & 0xffff);
@@ -82,10 +83,10 @@ TEST(MovePicker, LosingCapturesComeLastWithTheirExchangeValue) {
 
 TEST(MovePicker, HashKillerAndCounterMoves) {
   auto p = make_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - ");
-  make_move(*p, mv("e2", "e4"));
-  make_move(*p, mv("e7", "e5"));
+  make_move(*p, mv("e2e4"));
+  make_move(*p, mv("e7e5"));
   const int ply = 2;
-  const move_t nf3 = mv("g1", "f3"), nc3 = mv("b1", "c3");
+  const move_t nf3 = mv("g1f3"), nc3 = mv("b1c3");
 
   // Killer equal to the hash move: handed out once.
   p->killer[ply][0] = nf3;
@@ -109,12 +110,12 @@ TEST(MovePicker, HashKillerAndCounterMoves) {
   for (const auto& h : v) EXPECT_NE(h.move & QUIET_MARK, 0);
 
   // A killer that no longer fits (destination occupied, or not pseudo-legal) is skipped.
-  p->killer[ply][0] = mv("d1", "d2");
-  p->killer[ply][1] = mv("a1", "a5");
+  p->killer[ply][0] = mv("d1d2");
+  p->killer[ply][1] = mv("a1a5");
   p->counter_move[BLACK << 3 | PAWN][sq("e5")] = 0;
   v = pick_all(*p, 1, 0, ply);
-  EXPECT_EQ(count_of(v, mv("d1", "d2")), 0);
-  EXPECT_EQ(count_of(v, mv("a1", "a5")), 0);
+  EXPECT_EQ(count_of(v, mv("d1d2")), 0);
+  EXPECT_EQ(count_of(v, mv("a1a5")), 0);
   EXPECT_EQ(v.size(), 29u);  // every legal move of the position, each once
 }
 
@@ -128,8 +129,8 @@ TEST(MovePicker, InCheckOnlyEvasionsBestScoreFirst) {
       EXPECT_GE(v[i - 1].move, v[i].move);
     }
   }
-  EXPECT_EQ(v[0].move & MOVE_MASK, mv("c3", "e4"));  // capturing the checker scores highest
-  EXPECT_EQ(count_of(v, mv("e1", "g1")), 0);         // no castling out of check
+  EXPECT_EQ(v[0].move & MOVE_MASK, mv("c3e4"));  // capturing the checker scores highest
+  EXPECT_EQ(count_of(v, mv("e1g1")), 0);         // no castling out of check
 }
 
 TEST(MovePicker, EveryGeneratedMoveComesOutExactlyOnce) {
