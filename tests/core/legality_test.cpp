@@ -83,6 +83,16 @@ TEST(Legality, PseudoLegalityOfMovesFromElsewhere) {
       {"4k3/8/8/8/8/8/8/R3K2R w KQ -", mv("e8d8"), 0},   // the other side's man
       {"4k3/8/8/8/8/8/8/R3K2R w KQ -", mv("a1e1"), 0},   // own man on the destination
       {"4k3/8/8/8/8/8/8/R3K2R b - -", mv("a1a2"), 0},    // not the side to move
+      {"4k3/8/8/8/8/8/8/R3K2R w K -", mv("e1c1"), 0},    // the right of the other wing only
+      {"4k3/8/8/8/8/8/8/R3KB1R w KQ -", mv("e1g1"), 0},  // f1 occupied
+      {"4k3/8/8/8/8/8/8/R3K2R w KQ -", mv("e1e3"), 0},   // a king two squares off a castling step
+      {"1n2k3/P7/8/8/8/8/8/4K3 w - -", mv("a7b8n"), 1},  // capture with promotion
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", mv("e5f6"), 0},  // diagonal beside the ep square
+      {"4k3/8/8/4p3/4P3/8/8/4K3 w - -", mv("e4e5"), 0},  // push onto a man
+      {"4k3/8/8/3p4/4P3/8/8/4K3 w - -", mv("e4d5"), 1},
+      {"4k3/8/8/4p3/8/5N2/8/4K3 w - -", mv("f3e5"), 1},
+      {"4k3/8/8/8/8/2N5/8/4K3 w - -", mv("c3c5"), 0},    // knight off its pattern
+      {"4k3/8/8/8/8/8/P7/4K3 w - -", mv("a2a5"), 0},     // pawn three squares
   };
   for (const auto& c : cases) {
     auto pos = core_position(c.fen);

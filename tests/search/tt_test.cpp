@@ -1,13 +1,15 @@
-// Transposition table: sizing, replacement, mate-score conversion, move checks.
+// Transposition table: sizing, replacement, mate-score conversion, the probe's move check.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "search/search_env.h"
 #include "search/tt.h"
+#include "test_support.h"
 
 using namespace varnok;
 using varnok_test::make_position;
+using varnok_test::mv;
 
 namespace {
 
@@ -17,10 +19,6 @@ std::string resize(uint64_t mb) {
   return testing::internal::GetCapturedStdout();
 }
 
-move_t mv(int from, int to) { return make_move_code(from, to); }
-
-// Square number of a name such as "e2".
-int sq(const char* s) { return (s[0] - 'a') + ('8' - s[1]) * 8; }
 
 }  // namespace
 
@@ -48,7 +46,7 @@ TEST(TranspositionTable, RequestThatCannotBeAllocatedKeepsAWorkingTable) {
   EXPECT_NE(out.find("\nhash=2MB\n"), std::string::npos) << out;
   EXPECT_EQ(hash_store.mask + 1, 131072u);
   // The kept table works.
-  set_hash_data(12345, mv(52, 36), 10, 5, 3, BOUND_EXACT, 0);
+  set_hash_data(12345, mv("e2e4"), 10, 5, 3, BOUND_EXACT, 0);
   EXPECT_EQ(hash_score(probe_hash(12345)), 10);
   resize(16);
 }
@@ -73,7 +71,7 @@ TEST(TranspositionTable, EntryFieldsRoundTrip) {
   varnok_test::game_position();
   clear_hash_table();
   hash_store.generation = 70;  // only the low 6 bits are kept
-  move_t m = mv(12, 4) | (4 << 13) | QUIET_MARK | (123 << 16);
+  move_t m = mv("e7e8q") | QUIET_MARK | (123 << 16);
   set_hash_data(0xabcdef, m, -345, -1200, -1, BOUND_UPPER, 0);
   uint64_t d = probe_hash(0xabcdef);
   EXPECT_EQ(hash_move(d), m & 0xffff);
@@ -121,71 +119,18 @@ TEST(TranspositionTable, ReplacementRule) {
   EXPECT_EQ(probe_hash(b), 0u);
 }
 
-TEST(TranspositionTable, ProbeRejectsMovesThatDoNotFitThePosition) {
+// The probe drops an entry whose move is not pseudo-legal here (the rules
+// themselves are the legality tests' table).
+TEST(TranspositionTable, ProbeDropsEntriesWhoseMoveDoesNotFitThePosition) {
   auto p = make_position("r3k2r/pppq1ppp/2n5/3pp3/4P3/2N2N2/PPPP1PPP/R1BQK2R w Kkq - ");
   clear_hash_table();
-  struct {
-    const char* from;
-    const char* to;
-    bool accepted;
-    const char* what;
-  } cases[] = {
-      {"e3", "e4", false, "origin empty"},        {"d7", "d6", false, "man of the side not to move"},
-      {"d1", "d2", false, "captures an own man"}, {"d1", "h5", false, "slides through an occupied square"},
-      {"e1", "g1", true, "castles with the right"},
-      {"e4", "d5", true, "pawn capture"},         {"e4", "e5", false, "pawn push onto a man"},
-      {"d2", "d4", true, "double push"},          {"f3", "e5", true, "knight capture"},
-      {"f3", "e4", false, "knight onto own man"}, {"c3", "c5", false, "knight off its pattern"},
-      {"e1", "f1", true, "king step"},            {"e1", "e3", false, "king two squares up"},
-      {"a2", "a5", false, "pawn three squares"},  {"c1", "e3", false, "bishop through d2"},
-  };
-  for (const auto& c : cases) {
-    set_hash_data(p->hash_key, mv(sq(c.from), sq(c.to)), 10, 0, 3, BOUND_EXACT, 0);
-    EXPECT_EQ(get_hash_data(*p) != 0, c.accepted) << c.from << c.to << ": " << c.what;
-  }
+  set_hash_data(p->hash_key, mv("e1g1"), 10, 0, 3, BOUND_EXACT, 0);
+  EXPECT_NE(get_hash_data(*p), 0u) << "castles with the right";
+  set_hash_data(p->hash_key, mv("c1e3"), 10, 0, 3, BOUND_EXACT, 0);
+  EXPECT_EQ(get_hash_data(*p), 0u) << "bishop through d2";
+  EXPECT_NE(probe_hash(p->hash_key), 0u) << "the plain probe does not look at the move";
   set_hash_data(p->hash_key, 0, 10, 0, 3, BOUND_EXACT, 0);
   EXPECT_NE(get_hash_data(*p), 0u) << "an entry without a move is returned";
   clear_hash_table();
   EXPECT_EQ(get_hash_data(*p), 0u);
-}
-
-TEST(TranspositionTable, CastlingNeedsTheRightAndEmptySquares) {
-  struct {
-    const char* fen;
-    const char* to;
-    bool accepted;
-  } cases[] = {
-      {"4k3/8/8/8/8/8/8/R3K2R w K - ", "c1", false}, {"4k3/8/8/8/8/8/8/R3K2R w K - ", "g1", true},
-      {"4k3/8/8/8/8/8/8/R3K2R w Q - ", "c1", true},  {"4k3/8/8/8/8/8/8/R3K2R w Q - ", "g1", false},
-      {"4k3/8/8/8/8/8/8/RN2K2R w KQ - ", "c1", false}, {"4k3/8/8/8/8/8/8/R3KB1R w KQ - ", "g1", false},
-  };
-  for (const auto& c : cases) {
-    auto p = make_position(c.fen);
-    clear_hash_table();
-    set_hash_data(p->hash_key, mv(sq("e1"), sq(c.to)), 0, 0, 1, BOUND_EXACT, 0);
-    EXPECT_EQ(get_hash_data(*p) != 0, c.accepted) << c.fen << " e1" << c.to;
-  }
-  clear_hash_table();
-}
-
-TEST(TranspositionTable, PawnMovesToTheLastRankNeedPromotionBits) {
-  auto p = make_position("1n2k3/P7/8/8/8/8/8/4K3 w - - ");
-  clear_hash_table();
-  set_hash_data(p->hash_key, mv(sq("a7"), sq("a8")), 0, 0, 1, BOUND_EXACT, 0);
-  EXPECT_EQ(get_hash_data(*p), 0u);
-  set_hash_data(p->hash_key, mv(sq("a7"), sq("a8")) | (4 << 13), 0, 0, 1, BOUND_EXACT, 0);
-  EXPECT_NE(get_hash_data(*p), 0u);
-  set_hash_data(p->hash_key, mv(sq("a7"), sq("b8")) | (1 << 13), 0, 0, 1, BOUND_EXACT, 0);
-  EXPECT_NE(get_hash_data(*p), 0u);
-  clear_hash_table();
-}
-
-TEST(TranspositionTable, EnPassantCaptureOnlyOntoTheEpSquare) {
-  auto p = make_position("4k3/8/8/3pP3/8/8/8/4K3 w - d6 ");
-  clear_hash_table();
-  set_hash_data(p->hash_key, mv(sq("e5"), sq("d6")), 0, 0, 1, BOUND_EXACT, 0);
-  EXPECT_NE(get_hash_data(*p), 0u);
-  set_hash_data(p->hash_key, mv(sq("e5"), sq("f6")), 0, 0, 1, BOUND_EXACT, 0);
-  EXPECT_EQ(get_hash_data(*p), 0u);
-  clear_hash_table();
 }
