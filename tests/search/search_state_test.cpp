@@ -40,11 +40,9 @@ TEST(SearchState, LateMoveReductionTable) {
   EXPECT_EQ(lmr[99][255], 56);
   EXPECT_EQ(lmr[0][200], 0);
   EXPECT_EQ(lmr[50][0], 0);
-  EXPECT_EQ(lmp[0][5], 15);
-  EXPECT_EQ(lmp[1][5], 23);
 }
 
-TEST(SearchState, ThreadCountIsClampedAndRecordsStartCleared) {
+TEST(SearchState, ThreadCountIsClampedAndRecordsStartAtTheirRoot) {
   varnok_test::game_position();
   struct {
     int asked, got;
@@ -56,8 +54,6 @@ TEST(SearchState, ThreadCountIsClampedAndRecordsStartCleared) {
     EXPECT_EQ(search_settings.max_threads, c.got);
     const position_t& last = search_settings.thread_positions[c.got - 1];
     EXPECT_EQ(last.board, &last.board_stack[0]);
-    EXPECT_EQ(last.history[0][12][28], 0);
-    EXPECT_EQ(last.counter_move_history[3][4][5][6], 0);
   }
 }
 

@@ -102,6 +102,10 @@ TEST(Uci, PositionCommands) {
   EXPECT_NE(stopped[0].find("e1e3"), std::string::npos) << stopped[0];
   EXPECT_EQ(joined(lines_t(stopped.begin() + 1, stopped.end())), board_after_e4_e5);
   // A FEN with moves, and ucinewgame back to the start.
-  EXPECT_EQ(replies("position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 moves e1g1\nperft 1\nucinewgame\nperft 1\nquit\n")
-                .size(), 2u);
+  // After the castle the rook on f1 holds f8 and f7: the black king has three moves.
+  const lines_t counts =
+      replies("position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 moves e1g1\nperft 1\nucinewgame\nperft 1\nquit\n");
+  ASSERT_EQ(counts.size(), 2u);
+  EXPECT_EQ(counts[0].rfind("perft(1)=3,", 0), 0u) << counts[0];
+  EXPECT_EQ(counts[1].rfind("perft(1)=20,", 0), 0u) << counts[1];
 }
