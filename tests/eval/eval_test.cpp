@@ -117,6 +117,54 @@ TEST(Eval, HandWorkedPositions) {
   }
 }
 
+// The terms after the pawn part (pieces, threats, pushes and king danger),
+// worked by hand: the evaluation of a White-to-move state at phase 0 and at
+// the end game phase, less the move bonus, the piece-square sums and the pawn
+// terms, is the middle game and the end game sum of those terms.
+TEST(Eval, PieceThreatAndKingDangerTermsHandWorked) {
+  struct case_t {
+    const char* fen;
+    int mid, end;
+  };
+  const case_t cases[] = {
+      // Na1: two squares of knight mobility (8 and 4 each); nothing else.
+      {"k7/8/8/8/8/8/8/N6K w - -", 16, 8},
+      // Bb1 and Ba1: 14 squares of bishop mobility (84, 42), the pair (40, 40);
+      // Bb1 reaches e4, a bishop check square of a8 that Black does not hold:
+      // attackers 2, weight 2 + 8, danger 10 * 7 = 70.
+      {"k7/8/8/8/8/8/8/BB5K w - -", 194, 82},
+      // Rd1: 12 squares (36, 72); the file holds d6 only: (8 - 2) << 1 = 12 mid.
+      // It attacks the front square d5 of the passed d6 (16 end) and the loose
+      // d6 (16 end). Through e1-g1 it reaches h1, a rook check square of h8:
+      // attacker 1 with weight 2, plus the safe check (attacker 2, weight 10):
+      // danger 10 * 7 = 70. d6 cannot push safely onto d5, which the rook holds.
+      {"7k/8/3p4/8/8/8/8/3R3K w - -", 118, 104},
+      // d4 defended by Ke3 attacks Nc5: 64 and 64; Nc5 is loose (16 end); the
+      // push to d5 is safe (4 end). Black: the knight's 8 squares (64, 32), two of
+      // them (d3, e4) in the white king's zone and next to it, held by the king
+      // alone: attacker 1, weight 2 + 2 * 3 = 8, danger 8 * 1 = 8 for Black.
+      {"k7/8/8/2n5/3P4/4K3/8/8 w - -", 64 - 64 - 8, 80 + 4 - 32},
+      // e2 defended by Kf3: the pushes e3 and e4 are defended and e4 would attack
+      // Nd5 (16, 8); both pushes are safe (8 end); White holds e3, the front
+      // square of its passed pawn (16 end), and so does the knight (16 end for
+      // Black). Black: 8 squares (64, 32), e3 and f4 in the zone and next to the
+      // king: danger 8 * 1 = 8 for Black.
+      {"k7/8/8/3n4/8/5K2/4P3/8 w - -", 16 - 64 - 8, 8 + 16 + 8 - 32 - 16},
+      // e5 pushes safely to e6 (4 end), inside the black king's zone: attacker 1,
+      // weight 2, danger 2 * 1 = 2.
+      {"4k3/8/8/4P3/8/8/8/4K3 w - -", 2, 4},
+  };
+  for (const case_t& c : cases) {
+    board_t b = *set_up(c.fen)->board;
+    ASSERT_EQ(b.side, WHITE) << c.fen;
+    const pawn_eval_t p = eval_pawns(b);
+    b.phase = 0;
+    EXPECT_EQ(eval(b) - tempo - b.score_mid - p.mid, c.mid) << c.fen;
+    b.phase = ENDGAME_PHASE;
+    EXPECT_EQ(eval(b) - tempo - b.score_end - p.end, c.end) << c.fen;
+  }
+}
+
 // Pawn structure, proximity, shelter and storm, worked by hand.
 TEST(Eval, PawnTermsHandWorked) {
   struct case_t {
