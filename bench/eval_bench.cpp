@@ -14,10 +14,11 @@
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "core/movegen.h"
+#include "core/output.h"
 #include "eval/eval.h"
 #include "eval/eval_tables.h"
 #include "eval/see.h"
-#include "uci/uci.h"
+#include "uci/engine.h"
 
 namespace varnok {
 namespace {
@@ -131,7 +132,10 @@ BENCHMARK(BM_see);
 }  // namespace varnok
 
 int main(int argc, char** argv) {
-  varnok::init_tables();
+  // Only the tables are needed; the start-up's lines are not this program's output.
+  varnok::set_output_muted(true);
+  varnok::start_engine(1, 1);
+  varnok::set_output_muted(false);
   const auto& s = varnok::bench_set();
   std::printf("positions: %zu, SEE moves: %zu\n", s.boards.size(), s.see_calls.size());
   benchmark::Initialize(&argc, argv);

@@ -23,9 +23,11 @@
 #include "search/search_control.h"
 #include "search/search_state.h"
 #include "search/tt.h"
-#include "uci/uci.h"
+#include "uci/engine.h"
 
 using namespace varnok;
+
+constexpr unsigned KEY_SEED = 20241;
 
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "depth";
@@ -33,25 +35,18 @@ int main(int argc, char** argv) {
   int threads = (argc > 4 && std::strcmp(argv[3], "threads") == 0) ? std::atoi(argv[4]) : 1;
   int hash_mb = 64;
 
-  init_tables();
   // Engine lines to /dev/null; the report goes to stderr.
   int devnull = open("/dev/null", O_WRONLY);
   int saved = dup(1);
   dup2(devnull, 1);
 
-  position_t* game = new position_t();
-  search_settings.position = game;
-  set_max_threads(threads);
-  set_hash_size(static_cast<uint64_t>(hash_mb));
-  search_settings.ponder = 0;
+  position_t& game = start_engine(threads, static_cast<uint64_t>(hash_mb), KEY_SEED);
 
   uint64_t total_nodes = 0, total_ms = 0;
   std::fprintf(stderr, "%-4s %12s %8s %10s  %s\n", "pos", "nodes", "ms", "nps", "best");
   for (int i = 0; i < bench_position_count; ++i) {
-    clear_position(*game);
-    reset_hash_key(*game, 20241);
-    for (int t = 0; t < search_settings.max_threads; ++t) clear_position(search_settings.thread_positions[t]);
-    if (!read_fen(*game, bench_positions[i])) {
+    new_game(KEY_SEED);
+    if (!read_fen(game, bench_positions[i])) {
       std::fprintf(stderr, "bad position %d\n", i);
       return 1;
     }

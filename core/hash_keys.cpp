@@ -1,6 +1,7 @@
 #include "core/hash_keys.h"
 
 #include <cstdlib>
+#include <ctime>
 
 namespace varnok {
 
@@ -33,6 +34,8 @@ void draw_hash_keys(position_t& pos, unsigned seed) {
   pos.hash_key = pos.hash_keys[0] = set_up ? setup_key(*b) : shared_z_keys.root_key;
   pos.hash_keys_idx = 0;
 }
+
+unsigned calendar_key_seed() { return static_cast<unsigned>(std::time(nullptr)); }
 
 uint64_t setup_key(const board_t& b) {
   const z_keys_t& z = shared_z_keys;

@@ -24,6 +24,10 @@ constexpr int EP_KEY = 16;
 // current state is a set-up position its keys are recomputed from the pieces.
 void draw_hash_keys(position_t& pos, unsigned seed);
 
+// The seed of every drawing outside tests and benchmarks: the calendar time in
+// whole seconds (two drawings within one second give the same keys).
+unsigned calendar_key_seed();
+
 // Keys of a set-up state, computed from its men: the position key (root key,
 // men, castling rights, en-passant square, side) and the pawn-and-king key.
 // Move making then keeps both incrementally. Computing them, rather than giving

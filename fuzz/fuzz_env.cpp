@@ -14,6 +14,7 @@
 #include "search/search_control.h"
 #include "search/search_state.h"
 #include "search/tt.h"
+#include "uci/engine.h"
 #include "uci/uci.h"
 
 namespace varnok_fuzz {
@@ -91,7 +92,6 @@ void start_engine_in_process() {
   output_fd = memfd_create("varnok-output", 0);
   if (output_fd < 0 || dup2(output_fd, 1) < 0) std::abort();
   fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_APPEND);
-  init_tables();
   uci_init();
   uci_command("setoption name Hash value 1\n");
   take_output();
@@ -110,8 +110,8 @@ std::string take_output() {
 
 void reset_engine() {
   stop_command();
-  if (search_settings.max_threads != 1) set_max_threads(1);
-  if (hash_store.size != (uint64_t(1) << 20)) set_hash_size(1);
+  if (search_settings.max_threads != 1) set_threads_option(1);
+  if (hash_store.size != (uint64_t(1) << 20)) set_hash_option(1);
   search_settings.ponder = 0;
   uci_command("ucinewgame\n");
   take_output();

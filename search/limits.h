@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/board.h"
+#include "search/score.h"
 #include "search/search_state.h"
 
 namespace varnok {

@@ -11,6 +11,7 @@
 #include "search/ordering.h"
 #include "search/draw.h"
 #include "search/qsearch.h"
+#include "search/reductions.h"
 #include "search/score.h"
 #include "search/search_state.h"
 #include "search/tt.h"

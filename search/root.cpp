@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "core/clock.h"
+#include "search/info_line.h"
 #include "search/limits.h"
 #include "search/pvs.h"
 #include "search/score.h"

@@ -18,6 +18,10 @@ constexpr int mate_in(int ply) { return MATE_SCORE - ply; }
 constexpr int MATE_SCORE_HIGH = 29863;
 constexpr int MATE_SCORE_LOW = -29879;
 
+// Moves to the mate that a winning mate score announces (as the info line
+// counts them); 0 for any other score.
+constexpr int mate_in_moves(int s) { return s > MATE_SCORE_HIGH ? (MATE_SCORE - s + 1) / 2 : 0; }
+
 // Not a mate score.
 constexpr bool ordinary_score(int s) { return s >= MATE_SCORE_LOW && s <= MATE_SCORE_HIGH; }
 

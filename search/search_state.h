@@ -1,7 +1,7 @@
 // search/search_state.h: the records the command loop, the search driver and the
 // search threads share: settings that outlive a search, the state of the current
-// search, the principal variation, the per-depth counters, the thread records,
-// the start-up search tables, move text and the info line.
+// search, the principal variation and the per-depth counters. The thread records
+// are allocated by thread_records.h, the info line is info_line.h.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -17,7 +17,7 @@ constexpr int MAX_DEPTH = 99;
 constexpr int TIME_TARGETS = 10;  // soft time limits, by time_index
 
 // Lives for the whole process. max_threads and thread_positions change only
-// through set_max_threads, while no search runs.
+// through resize_thread_records, while no search runs.
 struct search_settings_t {
   int32_t max_threads;
   int32_t ponder;                 // the Ponder option: scales the soft time limits
@@ -76,34 +76,7 @@ extern move_t pv[MAX_PLY][MAX_PLY];
 // How many threads have arrived at each iteration depth (guarded by the mutex).
 extern int32_t shared_search_depth_cnt[MAX_DEPTH + 1];
 
-// lmr[d][n]: late-move reduction at remaining depth d with n moves searched,
-// floor(sqrt(d * n / 8)). Built by init_search_tables at start-up.
-extern int32_t lmr[MAX_DEPTH + 1][MAX_MOVES];
-// lmp[improving][d]: moves searched after which the quiet stage is skipped, at
-// remaining depths up to LMP_MAX_DEPTH.
-constexpr int LMP_MAX_DEPTH = 10;
-extern const int32_t lmp[2][LMP_MAX_DEPTH + 1];
-
-void init_search_tables();
-
 // Zero every field of search_status.
 void reset_search_status();
-
-// Clamp n to 1..128, re-create and clear the thread records, print "threads=<n>".
-// If the records cannot be allocated, fewer are kept (an "info string" line says so).
-void set_max_threads(int n);
-
-// Clear the game position, empty the table with new keys, clear every thread record.
-void full_reset_search_data();
-
-// Moves to the mate that a winning mate score announces (as the info line
-// counts them); 0 for any other score.
-int mate_in_moves(int score);
-
-// Score text of the info line: "cp N" or "mate N".
-void score_text(int score, char* out, int size);
-
-// Print one info line (main search thread only).
-void uci_info();
 
 }  // namespace varnok

@@ -1,15 +1,10 @@
 // search/tt.cpp: transposition table storage, sizing and the probe/store rules.
 #include "search/tt.h"
 
-#include <cinttypes>
-#include <ctime>
 #include <new>
 
 #include "core/hash_keys.h"
 #include "core/legality.h"
-#include "core/output.h"
-#include "search/search_control.h"
-#include "search/search_state.h"
 
 namespace varnok {
 
@@ -69,10 +64,9 @@ void reset_hash_key(position_t& pos, unsigned seed) {
   draw_hash_keys(pos, seed);
 }
 
-void reset_hash_key(position_t& pos) { reset_hash_key(pos, static_cast<unsigned>(std::time(nullptr))); }
+void reset_hash_key(position_t& pos) { reset_hash_key(pos, calendar_key_seed()); }
 
-void set_hash_size(uint64_t megabytes) {
-  finish_search();  // the table must not be replaced under a running search
+hash_size_t set_hash_size(uint64_t megabytes) {
   int want = entry_bits_for(megabytes);
   int old_bits = hash_store.table ? bits_of(hash_store.mask + 1) : 0;
 
@@ -97,16 +91,10 @@ void set_hash_size(uint64_t megabytes) {
     }
     if (!table) table = fallback_table;
     install(table, got);
-    if (got != want)
-      print_line("info string hash table of %" PRIu64 "MB could not be allocated, using %" PRIu64 "MB\n",
-                 (uint64_t(16) << want) >> 20, hash_store.size >> 20);
   }
 
-  if (search_settings.position)
-    reset_hash_key(*search_settings.position);
-  else
-    clear_hash_table();
-  print_line("hash=%" PRIu64 "MB\n", hash_store.size >> 20);
+  clear_hash_table();
+  return {(uint64_t(16) << want) >> 20, hash_store.size >> 20};
 }
 
 void set_hash_data(uint64_t key, move_t move, int score, int static_eval, int depth, int bound,

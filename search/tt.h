@@ -37,10 +37,14 @@ struct hash_store_t {
 extern hash_store_t hash_store;
 
 // Re-dimension the table to the largest power of two of bytes within `megabytes`
-// (at least 1 MB), clear it, redraw the keys on the game position and print
-// "hash=<MB>MB". When that size cannot be had the old table (or, at start-up,
-// the largest halved size that can) is kept, with an "info string" line first.
-void set_hash_size(uint64_t megabytes);
+// (at least 1 MB) and clear it. When that size cannot be had the old table (or,
+// at start-up, the largest halved size that can) is kept. No search may run;
+// stopping one, new keys and the announcement are the command layer's.
+struct hash_size_t {
+  uint64_t wanted_mb;  // the size the request comes to
+  uint64_t got_mb;     // the size of the table now
+};
+hash_size_t set_hash_size(uint64_t megabytes);
 
 // Empty the table (generation 0) and draw new hash keys for `pos`, seeded from
 // the calendar time; the second form seeds explicitly (tests, benchmarks).

@@ -13,6 +13,7 @@
 #include "search/search_control.h"
 #include "search/search_state.h"
 #include "search/tt.h"
+#include "uci/engine.h"
 
 namespace varnok {
 
@@ -100,11 +101,9 @@ uint64_t nodes_of_all_threads() {
 
 // Every table and record a search reads, back to a known state, with keys
 // drawn from the bench seed.
-void clear_for_bench(position_t& game) {
-  clear_position(game);
-  reset_hash_key(game, BENCH_KEY_SEED);
+void clear_for_bench() {
+  new_game(BENCH_KEY_SEED);
   clear_pawn_hash();
-  for (int i = 0; i < search_settings.max_threads; ++i) clear_position(search_settings.thread_positions[i]);
 }
 
 }  // namespace
@@ -154,14 +153,14 @@ uint64_t run_bench(position_t& game, const bench_limits_t& limits) {
 
   // The searches' own lines (info, bestmove, the option echoes) are not bench output.
   set_output_muted(true);
-  set_max_threads(limits.threads);
-  set_hash_size(static_cast<uint64_t>(limits.hash_mb));
+  set_threads_option(limits.threads);
+  set_hash_option(static_cast<uint64_t>(limits.hash_mb));
   set_output_muted(false);
 
   const std::string go = "depth " + std::to_string(limits.depth);
   uint64_t total_nodes = 0, total_ms = 0;
   for (int i = 0; i < bench_fen_count; ++i) {
-    clear_for_bench(game);
+    clear_for_bench();
     read_fen(game, bench_fens[i]);
     const uint64_t start = now_ms();
     set_output_muted(true);
@@ -178,9 +177,9 @@ uint64_t run_bench(position_t& game, const bench_limits_t& limits) {
   }
 
   set_output_muted(true);
-  set_max_threads(old_threads);
-  set_hash_size(old_hash_mb);
-  full_reset_search_data();
+  set_threads_option(old_threads);
+  set_hash_option(old_hash_mb);
+  new_game();
   read_fen(game, initial_fen);
   set_output_muted(false);
 

@@ -1,9 +1,8 @@
-// The engine's entry: build the tables, then run the command loop, or the one
-// command given on the command line.
+// The engine's entry: the command loop, or the one command given on the
+// command line; both start the engine (uci/engine.h) after the banner.
 #include "uci/uci.h"
 
 int main(int argc, char** argv) {
-  varnok::init_tables();
   if (argc > 1) return varnok::uci_command_line(argc, argv);
   varnok::uci();
   return 0;

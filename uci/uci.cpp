@@ -7,16 +7,15 @@
 #include <cstring>
 #include <string>
 
-#include "core/attacks.h"
 #include "core/clock.h"
 #include "core/fen.h"
 #include "core/output.h"
 #include "core/perft.h"
-#include "eval/eval_tables.h"
 #include "search/search_control.h"
 #include "search/search_state.h"
 #include "search/tt.h"
 #include "uci/bench.h"
+#include "uci/engine.h"
 
 namespace varnok {
 
@@ -115,7 +114,7 @@ command_result_t run_line(const char* input) {
         "option name Hash type spin default %d min 1 max 32768\n"
         "option name Threads type spin default 1 min 1 max %d\n"
         "option name Ponder type check default false\nuciok\n",
-        ENGINE_NAME, BUILD_TAG, AUTHOR, 128, MAX_THREADS);
+        ENGINE_NAME, BUILD_TAG, AUTHOR, static_cast<int>(DEFAULT_HASH_MB), MAX_THREADS);
   } else if (_cmd_cmp(&p, "isready")) {
     print_line("readyok\n");
   } else if (_cmd_cmp(&p, "quit")) {
@@ -125,7 +124,7 @@ command_result_t run_line(const char* input) {
   } else if (_cmd_cmp(&p, "ponderhit")) {
     ponderhit_command();
   } else if (_cmd_cmp(&p, "ucinewgame")) {
-    full_reset_search_data();
+    new_game();
     set_start_position(*game);
   } else if (_cmd_cmp(&p, "position fen")) {
     ok = read_fen(*game, p, &error) && error.empty();
@@ -143,9 +142,9 @@ command_result_t run_line(const char* input) {
   } else if (_cmd_cmp(&p, "setoption name Hash value")) {
     const int64_t mb = read_value(p);
     ok = mb > 0;
-    if (ok) set_hash_size(static_cast<uint64_t>(mb));
+    if (ok) set_hash_option(static_cast<uint64_t>(mb));
   } else if (_cmd_cmp(&p, "setoption name Threads value")) {
-    set_max_threads(clamp_to_int(read_value(p)));
+    set_threads_option(clamp_to_int(read_value(p)));
   } else if (_cmd_cmp(&p, "setoption name Ponder value")) {
     search_settings.ponder = std::strncmp(p, "true", 4) == 0;
     print_line("ponder=%d\n", search_settings.ponder);
@@ -161,21 +160,9 @@ command_result_t run_line(const char* input) {
 
 }  // namespace
 
-void init_tables() {
-  init_attack_tables();
-  init_eval_tables();
-  init_search_tables();
-}
-
 void uci_init() {
   print_line("%s %s by %s\n", ENGINE_NAME, BUILD_TAG, AUTHOR);
-  game = new position_t();
-  search_settings.position = game;
-  set_max_threads(1);
-  set_hash_size(128);
-  search_settings.ponder = 0;
-  full_reset_search_data();
-  set_start_position(*game);
+  game = &start_engine();
 }
 
 bool uci_command(const char* input) { return run_line(input) != COMMAND_QUIT; }

@@ -1,19 +1,15 @@
-// uci/uci.h: start-up of the tables and the UCI command loop.
+// uci/uci.h: the UCI command loop. Start-up itself is uci/engine.h.
 #pragma once
 
 namespace varnok {
-
-// Build every precomputed table, in start-up order. Called once by main (and
-// by the test runner) before anything else.
-void init_tables();
 
 // The command loop: owns the game position, reads lines until "quit" or the
 // end of input, and ends the process with status 0.
 void uci();
 
 // The command loop in pieces, for callers that feed it lines themselves (the
-// fuzz targets): uci_init does the start-up (banner, thread record, table, start
-// position), uci_command carries out one line as read from the input (newline
+// fuzz targets): uci_init prints the banner and starts the engine
+// (start_engine: tables, thread record, table, keys, start position), uci_command carries out one line as read from the input (newline
 // included when there is one) and returns false for "quit", which the caller
 // acts on. uci() is uci_init followed by uci_command for every line read.
 void uci_init();

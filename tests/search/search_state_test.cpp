@@ -1,10 +1,11 @@
-// Shared search records: score and move texts, thread records, the lmr table
+// Shared search records: score texts, thread records, the lmr table
 // and the clock budget.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/move_text.h"
+#include "search/info_line.h"
+#include "search/reductions.h"
 #include "search/search_control.h"
 #include "search/search_env.h"
 #include "search/search_state.h"
@@ -25,13 +26,6 @@ TEST(SearchState, ScoreTexts) {
   }
 }
 
-TEST(SearchState, MoveTexts) {
-  EXPECT_STREQ(move_to_str(make_move_code(52, 36)), "e2e4");
-  EXPECT_STREQ(move_to_str(make_move_code(12, 4) | QUEEN << 13), "e7e8q");
-  EXPECT_STREQ(move_to_str(make_move_code(49, 57) | KNIGHT << 13 | 5 << 16), "b2b1n");
-  EXPECT_STREQ(move_to_str(3902 | QUIET_MARK), "e1g1");
-}
-
 TEST(SearchState, LateMoveReductionTable) {
   EXPECT_EQ(lmr[3][3], 1);
   EXPECT_EQ(lmr[10][10], 3);
@@ -43,13 +37,12 @@ TEST(SearchState, LateMoveReductionTable) {
 }
 
 TEST(SearchState, ThreadCountIsClampedAndRecordsStartAtTheirRoot) {
-  varnok_test::game_position();
   struct {
     int asked, got;
   } cases[] = {{0, 1}, {-7, 1}, {3, 3}, {500, 128}, {1, 1}};
   for (const auto& c : cases) {
     testing::internal::CaptureStdout();
-    set_max_threads(c.asked);
+    set_threads_option(c.asked);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "threads=" + std::to_string(c.got) + "\n");
     EXPECT_EQ(search_settings.max_threads, c.got);
     const position_t& last = search_settings.thread_positions[c.got - 1];

@@ -19,7 +19,6 @@
 #include "search/search_env.h"
 
 using namespace varnok;
-using varnok_test::game_position;
 using varnok_test::make_position;
 using varnok_test::set_game;
 
@@ -46,7 +45,6 @@ bool wait_until_done(int ms) {
 }  // namespace
 
 TEST(Search, CheckmateAndStalemate) {
-  game_position();
   clear_hash_table();
   auto mated = make_position("7k/6Q1/6K1/8/8/8/8/8 b - - ");
   EXPECT_EQ(qsearch(*mated, false, -MATE_SCORE, MATE_SCORE, 0, 5), mated_in(5));
@@ -66,7 +64,6 @@ TEST(Search, CheckmateAndStalemate) {
 }
 
 TEST(Search, LoneMinorPieceAndRepetitionAreDraws) {
-  game_position();
   clear_hash_table();
   EXPECT_EQ(qsearch(*make_position("8/8/4k3/8/8/3N4/8/4K3 w - - "), false, -MATE_SCORE, MATE_SCORE, 0, 1), 0);
   EXPECT_EQ(qsearch(*make_position("8/8/4k3/8/8/3b4/8/4K3 w - - "), false, -MATE_SCORE, MATE_SCORE, 0, 1), 0);
@@ -80,7 +77,6 @@ TEST(Search, LoneMinorPieceAndRepetitionAreDraws) {
 }
 
 TEST(Search, TableCutOffOnlyOutsidePrincipalVariationNodes) {
-  game_position();
   clear_hash_table();
   auto p = make_position("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - ");
   set_hash_data(p->hash_key, 0, 300, 20, 6, BOUND_LOWER, 0);
@@ -91,7 +87,6 @@ TEST(Search, TableCutOffOnlyOutsidePrincipalVariationNodes) {
 }
 
 TEST(Search, ReverseFutilityReturnsTheEvaluationUpToDepthSix) {
-  game_position();
   auto p = make_position("4k3/8/8/8/8/8/8/3QK3 w - - ");
   const int e = eval(*p->board);
   const int beta = e - 480;
@@ -285,7 +280,6 @@ TEST(SearchControl, GoDuringAnInfiniteSearchStopsItFirst) {
 }
 
 TEST(SearchControl, StopWithoutASearchPrintsNothing) {
-  game_position();
   testing::internal::CaptureStdout();
   stop_command();
   ponderhit_command();
@@ -295,7 +289,7 @@ TEST(SearchControl, StopWithoutASearchPrintsNothing) {
 TEST(SearchControl, SearchRunsWithTheThreadsThatCouldBeStarted) {
   set_game(START);
   testing::internal::CaptureStdout();
-  set_max_threads(4);
+  set_threads_option(4);
   testing::internal::GetCapturedStdout();
   startable_threads = 2;
   std::string out = run_go("depth 5");
@@ -314,6 +308,6 @@ TEST(SearchControl, SearchRunsWithTheThreadsThatCouldBeStarted) {
   EXPECT_NE(m, 0) << out;
 
   testing::internal::CaptureStdout();
-  set_max_threads(1);
+  set_threads_option(1);
   testing::internal::GetCapturedStdout();
 }

@@ -15,7 +15,7 @@ namespace {
 
 std::string resize(uint64_t mb) {
   testing::internal::CaptureStdout();
-  set_hash_size(mb);
+  set_hash_option(mb);
   return testing::internal::GetCapturedStdout();
 }
 
@@ -23,7 +23,6 @@ std::string resize(uint64_t mb) {
 }  // namespace
 
 TEST(TranspositionTable, SizeIsTheLargestPowerOfTwoWithinTheRequest) {
-  varnok_test::game_position();
   struct {
     uint64_t mb, entries;
     const char* line;
@@ -38,7 +37,6 @@ TEST(TranspositionTable, SizeIsTheLargestPowerOfTwoWithinTheRequest) {
 }
 
 TEST(TranspositionTable, RequestThatCannotBeAllocatedKeepsAWorkingTable) {
-  varnok_test::game_position();
   resize(2);
   // Far beyond any machine: the old table stays and one info line says so.
   std::string out = resize(uint64_t(1) << 50);
@@ -59,7 +57,6 @@ TEST(TranspositionTable, MateScoresAreStoredRelativeToTheEntry) {
   EXPECT_EQ(score_to_hash(-29880, 9), -29889);
   EXPECT_EQ(score_from_hash(-29889, 9), -29880);
 
-  varnok_test::game_position();
   clear_hash_table();
   set_hash_data(777, 0, 29990, 0, 4, BOUND_LOWER, 7);
   uint64_t d = probe_hash(777);
@@ -68,7 +65,6 @@ TEST(TranspositionTable, MateScoresAreStoredRelativeToTheEntry) {
 }
 
 TEST(TranspositionTable, EntryFieldsRoundTrip) {
-  varnok_test::game_position();
   clear_hash_table();
   hash_store.generation = 70;  // only the low 6 bits are kept
   move_t m = mv("e7e8q") | QUIET_MARK | (123 << 16);
@@ -93,7 +89,6 @@ TEST(TranspositionTable, EntryFieldsRoundTrip) {
 }
 
 TEST(TranspositionTable, ReplacementRule) {
-  varnok_test::game_position();
   clear_hash_table();
   const uint64_t a = 0x1234, b = a + hash_store.mask + 1;  // same index, other position
   hash_store.generation = 5;

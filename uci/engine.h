@@ -1,0 +1,47 @@
+// uci/engine.h: a ready engine: the one start-up, and the commands that resize
+// or reset what the searches share. These are command-layer decisions: each
+// finishes a running search first, then has the transposition table and the
+// thread records resize or clear, draws keys and prints the reply.
+#pragma once
+#include <cstdint>
+
+#include "core/board.h"
+#include "core/hash_keys.h"
+
+namespace varnok {
+
+constexpr int DEFAULT_THREADS = 1;
+constexpr uint64_t DEFAULT_HASH_MB = 128;
+
+// Start-up, once per process, for the engine, the tests, the benchmarks and the
+// fuzz targets. In this order:
+//   1. the attack tables, then the evaluation tables (they read the king steps),
+//      then the reduction tables;
+//   2. the game position, registered in search_settings;
+//   3. `threads` thread records ("threads=N") and a table of `hash_mb`
+//      ("hash=NMB"), Ponder off;
+//   4. new_game(key_seed): the keys drawn once, table and records cleared;
+//   5. the start position.
+// Returns the game position, owned by the engine until the process ends.
+position_t& start_engine(int threads = DEFAULT_THREADS, uint64_t hash_mb = DEFAULT_HASH_MB,
+                         unsigned key_seed = calendar_key_seed());
+
+// The game position of start_engine.
+position_t& game_position();
+
+// "setoption name Threads value n": finish the search, re-create the records
+// for n threads (1..MAX_THREADS) and print "threads=N", after an "info string"
+// when fewer could be allocated.
+void set_threads_option(int n);
+
+// "setoption name Hash value mb" (mb > 0): finish the search, resize and clear
+// the table, give the game position new keys from the calendar time and print
+// "hash=NMB", after an "info string" when the size could not be had.
+void set_hash_option(uint64_t megabytes);
+
+// The reset of "ucinewgame" and of the start-up: finish the search, clear the
+// game position, empty the table under keys drawn from key_seed and clear
+// every thread record. The game position is then empty: set one up.
+void new_game(unsigned key_seed = calendar_key_seed());
+
+}  // namespace varnok
