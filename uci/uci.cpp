@@ -62,35 +62,35 @@ void report(const std::string& error) {
   if (!error.empty()) print_line("info string %s\n", error.c_str());
 }
 
-void set_start_position(position_t& game) { read_fen(game, initial_fen); }
+void set_start_position(position_t& pos) { read_fen(pos, initial_fen); }
 
-bool perft_command(position_t& game, const char* arg) {
+bool perft_command(position_t& pos, const char* arg) {
   const int64_t d = read_value(arg);
   if (*arg == 0 || d <= 0) {
     print_line("specify depth\n");
     return false;
   }
-  const int room = MAX_PLY - 1 - static_cast<int>(game.board - game.board_stack);
+  const int room = MAX_PLY - 1 - static_cast<int>(pos.board - pos.board_stack);
   if (d > room) {
     print_line("info string perft depth %" PRId64 " is too deep, at most %d\n", d, room);
     return false;
   }
   const uint64_t start = now_ms();
-  const uint64_t n = perft(game, static_cast<int>(d), 0);
+  const uint64_t n = perft(pos, static_cast<int>(d), 0);
   const uint64_t t = now_ms() - start;
   print_line("perft(%d)=%" PRIu64 ", time: %" PRIu64 "ms, nps: %" PRIu64 " (no hashing, bulk counting)\n",
              static_cast<int>(d), n, t, n * 1000 / (t + 1));
   return true;
 }
 
-bool bench_command(position_t& game, const char* args) {
+bool bench_command(position_t& pos, const char* args) {
   bench_limits_t limits;
   std::string error;
   if (!parse_bench_args(args, limits, &error)) {
     report(error);
     return false;
   }
-  run_bench(game, limits);
+  run_bench(pos, limits);
   return true;
 }
 
