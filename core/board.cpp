@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+// The one use of the evaluation by core: the piece-square tables behind the
+// incremental sums of board_t (also read by make_move and fen).
 #include "eval/eval_tables.h"
 
 namespace varnok {

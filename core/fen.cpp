@@ -11,7 +11,7 @@
 #include "core/make_move.h"
 #include "core/move_text.h"
 #include "core/output.h"
-#include "eval/eval_tables.h"
+#include "eval/eval_tables.h"  // phase weights of the set-up (see core/board.cpp)
 
 namespace varnok {
 

@@ -3,7 +3,7 @@
 #include "core/attacks.h"
 #include "core/hash_keys.h"
 #include "core/legality.h"
-#include "eval/eval_tables.h"
+#include "eval/eval_tables.h"  // piece-square sums and phase weights (see core/board.cpp)
 
 namespace varnok {
 

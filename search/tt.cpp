@@ -64,8 +64,6 @@ void reset_hash_key(position_t& pos, unsigned seed) {
   draw_hash_keys(pos, seed);
 }
 
-void reset_hash_key(position_t& pos) { reset_hash_key(pos, calendar_key_seed()); }
-
 hash_size_t set_hash_size(uint64_t megabytes) {
   int want = entry_bits_for(megabytes);
   int old_bits = hash_store.table ? bits_of(hash_store.mask + 1) : 0;

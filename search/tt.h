@@ -46,9 +46,8 @@ struct hash_size_t {
 };
 hash_size_t set_hash_size(uint64_t megabytes);
 
-// Empty the table (generation 0) and draw new hash keys for `pos`, seeded from
-// the calendar time; the second form seeds explicitly (tests, benchmarks).
-void reset_hash_key(position_t& pos);
+// Empty the table (generation 0) and draw new hash keys for `pos` from `seed`
+// (calendar_key_seed() outside tests and benchmarks).
 void reset_hash_key(position_t& pos, unsigned seed);
 
 // Zero every entry and the generation.
