@@ -1,6 +1,5 @@
 #include "core/fen.h"
 
-#include <cctype>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -11,23 +10,12 @@
 #include "core/make_move.h"
 #include "core/move_text.h"
 #include "core/output.h"
+#include "core/text.h"
 #include "eval/eval_tables.h"  // phase weights of the set-up (see core/board.cpp)
 
 namespace varnok {
 
 namespace {
-
-std::vector<std::string_view> split_words(std::string_view text) {
-  std::vector<std::string_view> words;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    size_t start = i;
-    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i > start) words.push_back(text.substr(start, i - start));
-  }
-  return words;
-}
 
 int piece_code_of(char ch) {
   const char* letters = "pnbrqk";
