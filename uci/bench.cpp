@@ -9,6 +9,7 @@
 #include "core/fen.h"
 #include "core/move_text.h"
 #include "core/output.h"
+#include "core/text.h"
 #include "eval/eval_tables.h"
 #include "search/search_control.h"
 #include "search/search_state.h"
@@ -79,12 +80,12 @@ const int bench_fen_count = sizeof bench_fens / sizeof bench_fens[0];
 namespace {
 
 // A whole decimal number from min to max, nothing else in the word.
-bool read_count(const char* word, int min, int max, int& out) {
-  if (!*word) return false;
+bool read_count(std::string_view word, int min, int max, int& out) {
+  if (word.empty()) return false;
   long long v = 0;
-  for (const char* p = word; *p; ++p) {
-    if (*p < '0' || *p > '9') return false;
-    v = v * 10 + (*p - '0');
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
     if (v > max) return false;
   }
   if (v < min) return false;
@@ -122,26 +123,18 @@ bool parse_bench_args(const char* args, bench_limits_t& limits, std::string* err
   };
   const int field_count = sizeof fields / sizeof fields[0];
   int n = 0;
-  std::string word;
-  for (const char* p = args;; ++p) {
-    const bool blank = *p == 0 || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r';
-    if (!blank) {
-      word += *p;
-    } else if (!word.empty()) {
-      if (n == field_count) {
-        if (error) *error = "bench takes at most three numbers: depth, threads, hash MB";
-        return false;
-      }
-      const field_t& f = fields[n++];
-      if (!read_count(word.c_str(), f.min, f.max, *f.value)) {
-        if (error)
-          *error = "bench " + std::string(f.name) + " must be a whole number from " + std::to_string(f.min) +
-                   " to " + std::to_string(f.max) + ", not '" + word + "'";
-        return false;
-      }
-      word.clear();
+  for (std::string_view word : split_words(args)) {
+    if (n == field_count) {
+      if (error) *error = "bench takes at most three numbers: depth, threads, hash MB";
+      return false;
     }
-    if (*p == 0) break;
+    const field_t& f = fields[n++];
+    if (!read_count(word, f.min, f.max, *f.value)) {
+      if (error)
+        *error = "bench " + std::string(f.name) + " must be a whole number from " + std::to_string(f.min) +
+                 " to " + std::to_string(f.max) + ", not '" + std::string(word) + "'";
+      return false;
+    }
   }
   return true;
 }
