@@ -20,9 +20,6 @@ constexpr int ASPIRATION_MIN_DEPTH = 4;
 constexpr int ASPIRATION_WINDOW = 6;
 constexpr int ASPIRATION_WIDEN_STEP = 2;
 
-// The soft time limits are tested only after iterations of this depth or more.
-constexpr int SOFT_LIMIT_MIN_DEPTH = 4;
-
 namespace {
 
 // The info line, once the search has a line to show (a root without legal
@@ -81,7 +78,7 @@ void search_thread(position_t* r) {
       }
       if (!search_status.pondering.load(std::memory_order_relaxed)) {
         uint64_t t = search_status.time_targets[search_status.time_index.load(std::memory_order_relaxed)];
-        if (t != 0 && depth >= SOFT_LIMIT_MIN_DEPTH && now_ms() - search_status.start_time >= t) break;
+        if (t != 0 && depth >= TIME_LIMIT_MIN_DEPTH && now_ms() - search_status.start_time >= t) break;
       }
     }
   }

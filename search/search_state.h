@@ -15,6 +15,9 @@ namespace varnok {
 constexpr int MAX_THREADS = 128;
 constexpr int MAX_DEPTH = 99;
 constexpr int TIME_TARGETS = 10;  // soft time limits, by time_index
+// Neither time limit ends a search before the main search thread has completed
+// an iteration of this depth.
+constexpr int TIME_LIMIT_MIN_DEPTH = 4;
 
 // Lives for the whole process. max_threads and thread_positions change only
 // through resize_thread_records, while no search runs.
