@@ -11,6 +11,7 @@
 
 #include "core/hash_keys.h"
 #include "core/legality.h"
+#include "core/text.h"
 #include "search/search_control.h"
 #include "search/search_state.h"
 #include "search/tt.h"
@@ -25,25 +26,13 @@ namespace {
 
 int output_fd = -1;
 
-// Integer value of text the way the engine reads option values: blanks, sign,
-// digits, saturating far beyond any cap used here.
-int64_t value_of(const char* text) {
-  while (*text == ' ' || *text == '\t') ++text;
-  const bool negative = *text == '-';
-  if (*text == '-' || *text == '+') ++text;
-  int64_t v = 0;
-  for (; *text >= '0' && *text <= '9'; ++text)
-    if (v < (int64_t(1) << 40)) v = v * 10 + (*text - '0');
-  return negative ? -v : v;
-}
-
 bool starts_with(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
 
 // A command prefix with one value after it: cap values in (cap, limit] to cap.
 std::string cap_value(const std::string& line, const char* prefix, int64_t cap, int64_t limit) {
   size_t arg = std::strlen(prefix);
   if (arg < line.size()) ++arg;  // the separator after the command word
-  const int64_t v = value_of(line.c_str() + arg);
+  const int64_t v = read_value(line.c_str() + arg);  // as the engine reads it
   if (v <= cap || v > limit) return line;
   return line.substr(0, arg) + std::to_string(cap) + "\n";
 }
@@ -57,13 +46,11 @@ std::string bounded_go(const std::string& line) {
     size_t start, length;
   };
   std::vector<word_t> words;
-  // The arguments start after "go" and the one character after it, whatever it is.
-  for (size_t i = 3; i < line.size();) {
-    while (i < line.size() && std::strchr(" \t\n\r", line[i])) ++i;
-    const size_t start = i;
-    while (i < line.size() && !std::strchr(" \t\n\r", line[i])) ++i;
-    if (i > start) words.push_back({start, i - start});
-  }
+  // The arguments start after "go" and the one character after it, whatever
+  // it is; the engine's own splitter finds the words.
+  const std::string_view all(line);
+  for (std::string_view w : split_words(all.substr(line.size() > 3 ? 3 : line.size())))
+    words.push_back({static_cast<size_t>(w.data() - line.data()), w.size()});
   std::string out = line;
   // Replace from the back so that earlier offsets stay valid.
   std::vector<std::pair<word_t, int64_t>> caps;
@@ -79,7 +66,7 @@ std::string bounded_go(const std::string& line) {
     if (w == "movetime" && (starts_with(args, "ponder") || starts_with(args, "infinite"))) cap = -1;
     if (cap < 0) continue;
     const word_t value = words[++i];
-    if (value_of(line.substr(value.start, value.length).c_str()) > cap) caps.push_back({value, cap});
+    if (read_value(line.substr(value.start, value.length)) > cap) caps.push_back({value, cap});
   }
   for (auto it = caps.rbegin(); it != caps.rend(); ++it)
     out.replace(it->first.start, it->first.length, std::to_string(it->second));

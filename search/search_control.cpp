@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "core/move_text.h"
 #include "core/movegen.h"
 #include "core/output.h"
+#include "core/text.h"
 #include "search/limits.h"
 #include "search/root.h"
 #include "search/search_state.h"
@@ -38,38 +40,20 @@ std::thread* driver = nullptr;
 constexpr uint64_t NO_TIME_LIMIT = uint64_t(1) << 30;
 constexpr int POLL_MS = 2;            // the passed hard limit is tested this often until depth 4 is in
 constexpr int MOVETIME_RESERVE = 150;  // ms of a "movetime" kept back for the answer
-constexpr int64_t VALUE_CAP = int64_t(1) << 50;  // larger values read as this
-
-// An integer value read like atoi (blanks, sign, digits; 0 without digits),
-// saturating instead of overflowing.
-int64_t read_value(const std::string& word) {
-  const char* p = word.c_str();
-  while (*p == ' ' || *p == '\t') ++p;
-  bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
-  int64_t v = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) v = v < VALUE_CAP ? v * 10 + (*p - '0') : VALUE_CAP;
-  return negative ? -v : v;
-}
-
-int32_t to_int32(int64_t v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
 
 // ---- The "go" line: a stream of words and a table of keywords. ----
 
+// The words point into the line, which outlives the go_line_t.
 struct go_line_t {
-  std::vector<std::string> words;
+  std::vector<std::string_view> words;
   size_t next = 0;
-  bool clock = false;                    // a time or increment of the side to move was given
+  bool clock = false;                         // a time or increment of the side to move was given
   bool ponder_word = false, infinite_word = false;
-  std::vector<std::string> searchmoves;  // move words after "searchmoves"
+  std::vector<std::string_view> searchmoves;  // move words after "searchmoves"
 
   bool more() const { return next < words.size(); }
-  const std::string& peek() const { return words[next]; }
-  const std::string& take() { return words[next++]; }
+  std::string_view peek() const { return words[next]; }
+  std::string_view take() { return words[next++]; }
   // The value of a keyword: the next word, whatever it is. A keyword at the
   // end of the line has no value and is ignored.
   bool value(int64_t& v) {
@@ -78,27 +62,12 @@ struct go_line_t {
     return true;
   }
   void value(int32_t& field) {
-    if (int64_t v; value(v)) field = to_int32(v);
+    if (int64_t v; value(v)) field = clamp_to_int32(v);
   }
 };
 
-std::vector<std::string> split_words(const char* text) {
-  std::vector<std::string> words;
-  std::string w;
-  for (const char* p = text; *p; ++p) {
-    if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') {
-      if (!w.empty()) words.push_back(w);
-      w.clear();
-    } else {
-      w += *p;
-    }
-  }
-  if (!w.empty()) words.push_back(w);
-  return words;
-}
-
 // A word written like a move (e2e4, e7e8q), legal or not.
-bool move_word(const std::string& w) {
+bool move_word(std::string_view w) {
   return (w.size() == 4 || (w.size() == 5 && std::strchr("nbrq", w[4]))) && w[0] >= 'a' && w[0] <= 'h' &&
          w[1] >= '1' && w[1] <= '8' && w[2] >= 'a' && w[2] <= 'h' && w[3] >= '1' && w[3] <= '8';
 }
@@ -144,7 +113,7 @@ void read_go_line(const char* args, int side, go_line_t& g) {
   bool later = false;
   g.words = split_words(args);
   while (g.more()) {
-    const std::string& w = g.take();
+    const std::string_view w = g.take();
     for (const go_keyword_t& k : go_keywords) {
       if (w != k.word || (k.side != ANY_SIDE && k.side != side)) continue;
       if (!(k.absorbed && (ponder_first || infinite_first))) k.read(g);
@@ -174,7 +143,7 @@ void set_limits(const go_line_t& g) {
     st.max_time = st.movetime > MOVETIME_RESERVE ? static_cast<uint64_t>(st.movetime - MOVETIME_RESERVE) : 1;
   } else if (g.clock || (st.go_nodes <= 0 && st.go_mate <= 0)) {
     time_budget_t tb = clock_budget(st.time, st.inc, st.movestogo, search_settings.ponder);
-    for (int j = 0; j < 10; ++j) st.time_targets[j] = tb.time_targets[j];
+    for (int j = 0; j < TIME_TARGETS; ++j) st.time_targets[j] = tb.time_targets[j];
     st.max_time = tb.max_time;
   }
   st.node_limit = st.go_nodes > 0 ? static_cast<uint64_t>(st.go_nodes) : 0;
@@ -186,14 +155,14 @@ void set_limits(const go_line_t& g) {
 
 // The root moves of "searchmoves": the legal ones; the others are left out,
 // named in one line. When none is legal, every move is searched.
-void set_root_moves(const board_t& b, const std::vector<std::string>& words) {
+void set_root_moves(const board_t& b, const std::vector<std::string_view>& words) {
   search_status_t& st = search_status;
   std::string left_out;
   int n = 0;
-  for (const std::string& w : words) {
-    const move_t m = parse_legal_move(b, w.c_str(), w.size());
+  for (std::string_view w : words) {
+    const move_t m = parse_legal_move(b, w.data(), w.size());
     if (!m)
-      left_out += " " + w;
+      (left_out += ' ') += w;
     else if (n < MAX_MOVES)
       st.root_moves[n++] = m;
   }
@@ -278,7 +247,7 @@ void wait_for_stop(std::unique_lock<std::mutex>& lock) {
     const uint64_t spent = now_ms() - st.start_time;
     if (spent < st.max_time) {
       search_settings.wake.wait_for(lock, std::chrono::milliseconds(st.max_time - spent));
-    } else if (st.depth.load(std::memory_order_relaxed) > 3) {
+    } else if (st.depth.load(std::memory_order_relaxed) >= TIME_LIMIT_MIN_DEPTH) {
       ask_stop_locked();
     } else {
       search_settings.wake.wait_for(lock, std::chrono::milliseconds(POLL_MS));
@@ -349,8 +318,8 @@ time_budget_t clock_budget(int time, int inc, int movestogo, int ponder) {
   int64_t t = time - reserve;
   if (t < 1) t = 1;
   const int64_t base = t / m + inc;
-  for (int j = 0; j < 10; ++j) {
-    double f = j * 0.7 / 9 + 0.5;
+  for (int j = 0; j < TIME_TARGETS; ++j) {
+    double f = j * 0.7 / (TIME_TARGETS - 1) + 0.5;
     if (ponder) f *= 1.25;
     double x = f * static_cast<double>(base);
     tb.time_targets[j] = static_cast<double>(t) > x ? static_cast<uint64_t>(x) : static_cast<uint64_t>(t);

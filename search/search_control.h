@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "search/search_state.h"
+
 namespace varnok {
 
 // "go" with the text after the command: parse the limits, compute the budget
@@ -38,7 +40,7 @@ bool search_running();
 
 // The clock budget for the side to move: soft limits and the hard limit, ms.
 struct time_budget_t {
-  uint64_t time_targets[10];
+  uint64_t time_targets[TIME_TARGETS];
   uint64_t max_time;
 };
 time_budget_t clock_budget(int time, int inc, int movestogo, int ponder);

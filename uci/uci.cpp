@@ -10,6 +10,7 @@
 #include "core/clock.h"
 #include "core/fen.h"
 #include "core/output.h"
+#include "core/text.h"
 #include "core/perft.h"
 #include "search/search_control.h"
 #include "search/search_state.h"
@@ -36,26 +37,6 @@ int _cmd_cmp(const char** cursor, const char* command) {
   *cursor += n;
   if (**cursor) ++*cursor;
   return 1;
-}
-
-// An option value read the way atoi reads it (blanks, sign, digits), but
-// saturating instead of overflowing.
-int64_t read_value(const char* text) {
-  while (*text == ' ' || *text == '\t') ++text;
-  bool negative = *text == '-';
-  if (*text == '-' || *text == '+') ++text;
-  int64_t v = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) {
-    v = v * 10 + (*text - '0');
-    if (v > (int64_t(1) << 40)) v = int64_t(1) << 40;
-  }
-  return negative ? -v : v;
-}
-
-int clamp_to_int(int64_t v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int>(v);
 }
 
 void report(const std::string& error) {
@@ -144,7 +125,7 @@ command_result_t run_line(const char* input) {
     ok = mb > 0;
     if (ok) set_hash_option(static_cast<uint64_t>(mb));
   } else if (_cmd_cmp(&p, "setoption name Threads value")) {
-    set_threads_option(clamp_to_int(read_value(p)));
+    set_threads_option(clamp_to_int32(read_value(p)));
   } else if (_cmd_cmp(&p, "setoption name Ponder value")) {
     search_settings.ponder = std::strncmp(p, "true", 4) == 0;
     print_line("ponder=%d\n", search_settings.ponder);
