@@ -12,15 +12,10 @@
 
 using namespace varnok_test;
 
-namespace {
+// Each test runs against its own engine, quit at the end.
+using GoProtocol = engine_test_t;
 
-// Start the engine and read its three start-up lines.
-engine_process_t started() {
-  engine_process_t e = start_engine();
-  std::string line;
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(read_line(e, line)) << i;
-  return e;
-}
+namespace {
 
 long long ms_since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t).count();
@@ -28,8 +23,7 @@ long long ms_since(std::chrono::steady_clock::time_point t) {
 
 }  // namespace
 
-TEST(GoProtocol, DepthOneGivesOneIterationLineTheFinalLineAndTheMove) {
-  engine_process_t e = started();
+TEST_F(GoProtocol, DepthOneGivesOneIterationLineTheFinalLineAndTheMove) {
   send(e, "position startpos moves e2e4\ngo depth 1\n");
   std::vector<std::string> seen;
   std::string best;
@@ -39,12 +33,9 @@ TEST(GoProtocol, DepthOneGivesOneIterationLineTheFinalLineAndTheMove) {
   EXPECT_EQ(seen[0].rfind("info depth 1 ", 0), 0u) << seen[0];
   EXPECT_EQ(seen[1].substr(0, seen[1].find(" nodes")), seen[0].substr(0, seen[0].find(" nodes")));
   EXPECT_TRUE(is_bestmove_line(best)) << best;
-  send(e, "quit\n");
-  EXPECT_EQ(finish(e), 0);
 }
 
-TEST(GoProtocol, DeeperSearchPrintsTheExpectedReply) {
-  engine_process_t e = started();
+TEST_F(GoProtocol, DeeperSearchPrintsTheExpectedReply) {
   send(e, "position startpos\ngo depth 6\n");
   std::vector<std::string> seen;
   std::string best;
@@ -52,12 +43,9 @@ TEST(GoProtocol, DeeperSearchPrintsTheExpectedReply) {
   for (size_t i = 0; i + 1 < seen.size(); ++i) EXPECT_TRUE(is_info_line(seen[i])) << seen[i];
   EXPECT_TRUE(is_bestmove_line(best)) << best;
   EXPECT_NE(best.find(" ponder "), std::string::npos) << best;
-  send(e, "quit\n");
-  EXPECT_EQ(finish(e), 0);
 }
 
-TEST(GoProtocol, PromotionsAndPositionsWithoutMoves) {
-  engine_process_t e = started();
+TEST_F(GoProtocol, PromotionsAndPositionsWithoutMoves) {
   send(e, "position fen 8/4P3/8/8/8/8/k7/7K w - -\ngo depth 6\n");
   std::string best;
   ASSERT_TRUE(read_until(e, "bestmove", &best));
@@ -68,12 +56,9 @@ TEST(GoProtocol, PromotionsAndPositionsWithoutMoves) {
     ASSERT_TRUE(read_until(e, "bestmove", &best));
     EXPECT_EQ(best, "bestmove (none)") << fen;
   }
-  send(e, "quit\n");
-  EXPECT_EQ(finish(e), 0);
 }
 
-TEST(GoProtocol, InfiniteSearchEndsOnStopAndIdleStopPrintsNothing) {
-  engine_process_t e = started();
+TEST_F(GoProtocol, InfiniteSearchEndsOnStopAndIdleStopPrintsNothing) {
   std::string line;
   send(e, "stop\nponderhit\nisready\n");
   ASSERT_TRUE(read_line(e, line));
@@ -85,12 +70,9 @@ TEST(GoProtocol, InfiniteSearchEndsOnStopAndIdleStopPrintsNothing) {
   ASSERT_TRUE(read_until(e, "bestmove", &best, nullptr, 2000));
   EXPECT_TRUE(is_bestmove_line(best)) << best;
   EXPECT_NE(best, "bestmove (none)");
-  send(e, "quit\n");
-  EXPECT_EQ(finish(e), 0);
 }
 
-TEST(GoProtocol, GoDuringAnInfiniteOrPonderSearchDoesNotHang) {
-  engine_process_t e = started();
+TEST_F(GoProtocol, GoDuringAnInfiniteOrPonderSearchDoesNotHang) {
   std::string best;
   for (const char* first : {"go infinite\n", "go ponder wtime 1000 btime 1000\n"}) {
     send(e, std::string("position startpos\n") + first);
@@ -100,12 +82,9 @@ TEST(GoProtocol, GoDuringAnInfiniteOrPonderSearchDoesNotHang) {
     ASSERT_TRUE(read_until(e, "bestmove", &best, &seen, 3000)) << first;  // the new one's
     EXPECT_TRUE(is_bestmove_line(best)) << best;
   }
-  send(e, "quit\n");
-  EXPECT_EQ(finish(e), 0);
 }
 
-TEST(GoProtocol, PonderhitAndStopEndAPonderSearch) {
-  engine_process_t e = started();
+TEST_F(GoProtocol, PonderhitAndStopEndAPonderSearch) {
   std::string best;
   // Finished pondering (depth 2 is reached at once): no bestmove before ponderhit.
   send(e, "position startpos\ngo ponder depth 2\n");
@@ -128,39 +107,36 @@ TEST(GoProtocol, PonderhitAndStopEndAPonderSearch) {
   send(e, "stop\n");
   ASSERT_TRUE(read_until(e, "bestmove", &best, nullptr, 2000));
   EXPECT_TRUE(is_bestmove_line(best)) << best;
-  send(e, "quit\n");
-  EXPECT_EQ(finish(e), 0);
 }
 
-TEST(GoProtocol, ClockSearchesAnswerWithinTheirTime) {
-  engine_process_t e = started();
+// The answer comes before the side's clock runs out, with the reserve the
+// budget keeps for it: the hard limit of each case is well inside its clock
+// (wtime 300: 45 ms; movestogo 1: 800 ms of 1000; movetime 300: 150 ms; no
+// clock at all: the answer after depth 4). Sanitizer builds get SLOW times
+// the clock.
+TEST_F(GoProtocol, ClockSearchesAnswerWithinTheirTime) {
   std::string best;
   struct {
     const char* go;
-    long long limit_ms;
+    long long clock_ms;
   } cases[] = {{"go wtime 300 btime 300\n", 300},
                {"go wtime 1000 btime 1000 winc 10 binc 10 movestogo 1\n", 1000},
-               {"go movetime 300\n", 400},
+               {"go movetime 300\n", 300},
                {"go wtime 2000 btime 2000 movestogo -3\n", 2000},
-               {"go depth\n", 1000},
-               {"go wtime\n", 1000}};
+               {"go depth\n", 300},
+               {"go wtime\n", 300}};
   for (const auto& c : cases) {
     send(e, "position startpos moves e2e4 e7e5\n");
     auto t0 = std::chrono::steady_clock::now();
     send(e, c.go);
     ASSERT_TRUE(read_until(e, "bestmove", &best, nullptr, 10000)) << c.go;
-    // Slack for sanitizer builds on a loaded machine: the point is an answer
-    // near the budget, not an exact time (the match runs check the clock).
-    EXPECT_LT(ms_since(t0), c.limit_ms + 3000) << c.go;
+    EXPECT_LT(ms_since(t0), c.clock_ms * SLOW) << c.go;
     EXPECT_TRUE(is_bestmove_line(best)) << best;
     EXPECT_NE(best, "bestmove (none)") << c.go;
   }
-  send(e, "quit\n");
-  EXPECT_EQ(finish(e), 0);
 }
 
-TEST(GoProtocol, ReadyokAtOnceWhile128ThreadsSearchAndQuitEndsTheSearch) {
-  engine_process_t e = started();
+TEST_F(GoProtocol, ReadyokAtOnceWhile128ThreadsSearchAndQuitEndsTheSearch) {
   std::string line;
   send(e, "setoption name Threads value 128\n");
   ASSERT_TRUE(read_line(e, line));
@@ -179,6 +155,5 @@ TEST(GoProtocol, ReadyokAtOnceWhile128ThreadsSearchAndQuitEndsTheSearch) {
   // Quit in the middle of a search ends the process at once.
   send(e, "go infinite\n");
   ASSERT_TRUE(read_until(e, "info depth 2 ", &line, nullptr, 20000));
-  send(e, "quit\n");
-  EXPECT_EQ(finish(e, 5000), 0);
+  quit_ms = 5000;
 }

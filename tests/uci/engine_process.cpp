@@ -126,4 +126,22 @@ std::vector<std::string> run_command_line(const std::vector<std::string>& args, 
   return lines;
 }
 
+engine_process_t started_engine(int threads) {
+  engine_process_t e = start_engine();
+  std::string line;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(read_line(e, line)) << "start-up line " << i;
+  if (threads != 1) {
+    send(e, "setoption name Threads value " + std::to_string(threads) + "\n");
+    EXPECT_TRUE(read_until(e, "threads=", &line));
+  }
+  return e;
+}
+
+void engine_test_t::SetUp() { e = started_engine(); }
+
+void engine_test_t::TearDown() {
+  send(e, "quit\n");
+  EXPECT_EQ(finish(e, quit_ms), 0);
+}
+
 }  // namespace varnok_test

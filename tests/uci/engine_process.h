@@ -1,9 +1,19 @@
 // tests/uci/engine_process.h: drive the built engine binary over pipes.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
 namespace varnok_test {
+
+// Time limits of protocol tests are multiplied by this: sanitizer builds
+// search several times slower.
+#ifdef VARNOK_SANITIZED
+constexpr int SLOW = 5;
+#else
+constexpr int SLOW = 1;
+#endif
 
 struct engine_process_t {
   int pid = -1;
@@ -15,6 +25,22 @@ struct engine_process_t {
 // Start the engine binary built with the tests, with command-line arguments
 // when given (their standard error then joins the output too).
 engine_process_t start_engine(const std::vector<std::string>& args = {});
+
+// Start the engine and read its three start-up lines; with `threads` other
+// than 1, set that many search threads and read the reply as well.
+engine_process_t started_engine(int threads = 1);
+
+// A protocol test against one engine: SetUp starts it (started_engine),
+// TearDown sends "quit" and expects it to end with status 0 within quit_ms, so
+// that no engine outlives its test, whatever failed in it.
+class engine_test_t : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  engine_process_t e;
+  int quit_ms = 10000;
+};
 
 // Send text as it stands (add the newlines yourself).
 void send(engine_process_t& e, const std::string& text);

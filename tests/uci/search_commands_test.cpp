@@ -34,12 +34,6 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 using lines_t = std::vector<std::string>;
 
-#ifdef VARNOK_SANITIZED
-constexpr int SLOW = 5;  // sanitizer builds search several times slower
-#else
-constexpr int SLOW = 1;
-#endif
-
 // Positions made for these tests (checked with the engine and a peer engine).
 const char* const MATE_IN_1 = "6k1/5ppp/8/8/8/8/8/R5K1 w - -";          // a1a8
 const char* const MATE_IN_2 = "1r4k1/5ppp/8/8/8/8/4RPPP/4R1K1 w - -";    // e2e8 b8e8 e1e8
@@ -49,17 +43,6 @@ const char* const CHECKMATED = "7k/6Q1/6K1/8/8/8/8/8 b - -";
 
 long long ms_since(clock_type::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - t).count();
-}
-
-engine_process_t started(int threads = 1) {
-  engine_process_t e = start_engine();
-  std::string line;
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(read_line(e, line)) << i;
-  if (threads != 1) {
-    send(e, "setoption name Threads value " + std::to_string(threads) + "\n");
-    EXPECT_TRUE(read_until(e, "threads=", &line));
-  }
-  return e;
 }
 
 // Every line that arrives within ms.
@@ -143,7 +126,7 @@ TEST(SearchCommands, InfiniteAndPonderingSearchesWaitAsleepUntilTold) {
   };
   for (const auto& c : cases) {
     const std::string context = std::string(c.fen) + " / " + c.go;
-    engine_process_t e = started(2);
+    engine_process_t e = started_engine(2);
     send(e, std::string("position fen ") + c.fen + "\n" + c.go + "\nisready\n");
     lines_t seen;
     ASSERT_TRUE(read_until(e, "readyok", nullptr, &seen)) << context;
@@ -179,7 +162,7 @@ TEST(SearchCommands, GoOverARunningSearchEndsItFirst) {
   for (int same_write = 0; same_write < 2; ++same_write) {
     for (const char* first : firsts) {
       const std::string context = std::string(first) + (same_write ? " (one write)" : "");
-      engine_process_t e = started();
+      engine_process_t e = started_engine();
       send(e, std::string("position fen ") + fen + "\n" + first + "\n");
       if (!same_write) {
         ASSERT_TRUE(read_until(e, "info depth 4 ", nullptr, nullptr, 10000 * SLOW)) << context;
@@ -226,7 +209,7 @@ TEST(SearchCommands, EndOfInputAnswersTheSearchAndExits) {
       {"position startpos\ngo depth 60\nstop\n", 1, 0, 1000},
   };
   for (const auto& c : cases) {
-    engine_process_t e = started();
+    engine_process_t e = started_engine();
     send(e, c.script);
     const auto t0 = clock_type::now();
     close(e.to_engine);
@@ -289,7 +272,7 @@ TEST(SearchCommands, StopRightAfterGoAnswersWithASearchedMove) {
     ASSERT_GT(varnok::legal_moves(*p->board, list), 0);
     ASSERT_STREQ(varnok::move_to_str(list[0]), c.first_move) << c.fen;
     for (int threads : {1, 4}) {
-      engine_process_t e = started(threads);
+      engine_process_t e = started_engine(threads);
       for (const char* go : {"go infinite", "go depth 30", "go wtime 100000 btime 100000", "go ponder"}) {
         const std::string context = std::string(c.fen) + " / " + go + " / threads " + std::to_string(threads);
         for (int round = 0; round < 5; ++round) {
@@ -330,7 +313,7 @@ TEST(SearchCommands, SearchmovesRestrictsTheRootMoves) {
       {"8/4P3/8/8/8/8/k7/7K w - -", "go depth 6 searchmoves e7e8n", {"e7e8n"}, ""},
       {MATE_IN_2, "go depth 6 searchmoves h2h3 g2g3", {"h2h3", "g2g3"}, ""},
   };
-  engine_process_t e = started(2);
+  engine_process_t e = started_engine(2);
   for (const auto& c : cases) {
     const std::string context = std::string(c.fen) + " / " + c.go;
     send(e, std::string("position fen ") + c.fen + "\n" + c.go + "\n");
@@ -384,7 +367,7 @@ TEST(SearchCommands, NodesLimitsTheNodesOfAllThreads) {
   };
   for (const auto& c : cases) {
     const std::string context = std::string(c.go) + " / threads " + std::to_string(c.threads);
-    engine_process_t e = started(c.threads);
+    engine_process_t e = started_engine(c.threads);
     send(e, "position startpos moves e2e4\n" + std::string(c.go) + "\n");
     lines_t seen;
     const std::string best = bestmove(e, &seen, 60000 * SLOW);
@@ -423,7 +406,7 @@ TEST(SearchCommands, MateEndsTheSearchOnceItsMateIsFound) {
   };
   for (const auto& c : cases) {
     const std::string context = std::string(c.fen) + " / " + c.go;
-    engine_process_t e = started();
+    engine_process_t e = started_engine();
     const auto t0 = clock_type::now();
     send(e, std::string("position fen ") + c.fen + "\n" + c.go + "\n");
     lines_t seen;
