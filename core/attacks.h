@@ -25,11 +25,19 @@ extern const int32_t king_c_flag_mask[2];     // rights kept when that colour's 
 
 void init_attack_tables();
 
+#ifdef VARNOK_POPCNT
+// The POPCNT build counts bits with the processor's instruction; main checks
+// that the processor has it before anything runs.
+constexpr const char* BUILD_TAG = "POPCNT";
+inline int popcount(uint64_t b) { return __builtin_popcountll(b); }
+#else
 // Bits are counted with the 16-bit table, four loads per set (the NO-POPCNT build).
+constexpr const char* BUILD_TAG = "NO-POPCNT";
 inline int popcount(uint64_t b) {
   return popcnt_lookup[b & 0xffff] + popcnt_lookup[(b >> 16) & 0xffff] +
          popcnt_lookup[(b >> 32) & 0xffff] + popcnt_lookup[b >> 48];
 }
+#endif
 
 inline int lsb(uint64_t b) { return __builtin_ctzll(b); }
 

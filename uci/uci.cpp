@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/attacks.h"
 #include "core/clock.h"
 #include "core/fen.h"
 #include "core/output.h"
@@ -23,7 +24,6 @@ namespace varnok {
 namespace {
 
 constexpr const char* ENGINE_NAME = "Varnok 0.4";
-constexpr const char* BUILD_TAG = "NO-POPCNT";
 constexpr const char* AUTHOR = "Tolvarin";
 
 // The game position, allocated by uci_init and kept until the process ends.

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "core/attacks.h"
 #include "core/board.h"
 #include "core/fen.h"
 #include "core/make_move.h"
@@ -121,8 +122,9 @@ struct soak_t {
     searches.clear();
     readies = 0;
     varnok::read_fen(*game, varnok::initial_fen);
-    const char* banner[] = {"Varnok 0.4 NO-POPCNT by Tolvarin", "threads=1", "hash=128MB"};
-    for (const char* expected : banner) {
+    const std::string banner[] = {std::string("Varnok 0.4 ") + varnok::BUILD_TAG + " by Tolvarin", "threads=1",
+                                  "hash=128MB"};
+    for (const std::string& expected : banner) {
       std::string line;
       if (!read_line(e, line, 20000) || line != expected) fail("start-up line: '" + line + "'");
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/attacks.h"
 #include "uci/engine_process.h"
 
 using varnok_test::run_script;
@@ -26,7 +27,9 @@ bool matches(const std::string& text, const std::string& pattern) {
   return t == text.size();
 }
 
-const lines_t startup = {"Varnok 0.4 NO-POPCNT by Tolvarin", "threads=1", "hash=128MB"};
+// The build tag says how bits are counted: NO-POPCNT by default, POPCNT in the POPCNT build.
+const std::string tag = varnok::BUILD_TAG;
+const lines_t startup = {"Varnok 0.4 " + tag + " by Tolvarin", "threads=1", "hash=128MB"};
 
 // The lines after the three start-up lines.
 lines_t replies(const std::string& script) {
@@ -41,7 +44,7 @@ lines_t replies(const std::string& script) {
 TEST(Uci, StartUpAndIdentification) {
   EXPECT_EQ(replies("quit\n"), lines_t{});
   EXPECT_EQ(replies("uci\nucinewgame\nisready\nquit\n"),
-            (lines_t{"id name Varnok 0.4 NO-POPCNT", "id author Tolvarin",
+            (lines_t{"id name Varnok 0.4 " + tag, "id author Tolvarin",
                      "option name Hash type spin default 128 min 1 max 32768",
                      "option name Threads type spin default 1 min 1 max 128",
                      "option name Ponder type check default false", "uciok", "readyok"}));
