@@ -1,9 +1,12 @@
 // search/tt.cpp: transposition table storage, sizing and the probe/store rules.
 #include "search/tt.h"
 
+#include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "core/hash_keys.h"
+#include "core/large_pages.h"
 #include "core/legality.h"
 
 namespace varnok {
@@ -28,8 +31,17 @@ int entry_bits_for(uint64_t megabytes) {
 
 int bits_of(uint64_t entries) { return entries ? 63 - __builtin_clzll(entries) : 0; }
 
+// Aligned to the large page (or to its own size when smaller) so that large
+// pages can back all of it.
 hash_entry_t* allocate_entries(int bits) {
-  return new (std::nothrow) hash_entry_t[uint64_t(1) << bits];
+  const uint64_t entries = uint64_t(1) << bits, bytes = entries * sizeof(hash_entry_t);
+  const uint64_t align = bytes < LARGE_PAGE ? bytes : LARGE_PAGE;  // both powers of two
+  void* raw = std::aligned_alloc(align, bytes);
+  if (!raw) return nullptr;
+  advise_large_pages(raw, bytes);
+  hash_entry_t* table = static_cast<hash_entry_t*>(raw);
+  std::uninitialized_value_construct_n(table, entries);
+  return table;
 }
 
 // The last resort when not even 1 MB can be allocated: a static 1 MB table
@@ -37,7 +49,7 @@ hash_entry_t* allocate_entries(int bits) {
 hash_entry_t fallback_table[uint64_t(1) << MIN_ENTRY_BITS];
 
 void release_table() {
-  if (hash_store.table != fallback_table) delete[] hash_store.table;
+  if (hash_store.table != fallback_table) std::free(hash_store.table);  // the entries need no destruction
   hash_store.table = nullptr;
 }
 
