@@ -18,21 +18,29 @@ void set_pins_and_checks(board_t& b) {
   if (k == NO_SQ) return;
   const uint64_t own = b.occ[b.side], enemy = b.occ[b.side ^ 1], all = own | enemy;
   const uint64_t* po = b.piece_occ;
-  const uint64_t diag = bishop_attacks(k, all), straight = rook_attacks(k, all);
+  const uint64_t enemy_diag = enemy & (po[BISHOP] | po[QUEEN]);
+  const uint64_t enemy_straight = enemy & (po[ROOK] | po[QUEEN]);
 
-  // X-ray from the king: what becomes visible once the first own man on each ray is lifted.
-  const uint64_t diag_x = bishop_attacks(k, all & ~(own & diag)) & ~diag;
-  const uint64_t straight_x = rook_attacks(k, all & ~(own & straight)) & ~straight;
-  uint64_t pinners = (enemy & (po[BISHOP] | po[QUEEN]) & diag_x) | (enemy & (po[ROOK] | po[QUEEN]) & straight_x);
+  bool check = (po[PAWN] & enemy & _b_piece_area[8 * b.side][k]) || (po[KNIGHT] & enemy & _b_piece_area[KNIGHT][k]) ||
+               (_b_piece_area[KING][k] & bit(b.k_sq[b.side ^ 1]));
+
+  // Per direction, only when an enemy slider of that kind stands on one of the
+  // king's lines at all: the attack set gives the check, and the x-ray (what
+  // becomes visible once the first own man on each ray is lifted) the pinners.
+  uint64_t pinners = 0;
+  if (enemy_diag & _b_piece_area[BISHOP][k]) {
+    const uint64_t diag = bishop_attacks(k, all);
+    check = check || (diag & enemy_diag);
+    pinners |= enemy_diag & bishop_attacks(k, all & ~(own & diag)) & ~diag;
+  }
+  if (enemy_straight & _b_piece_area[ROOK][k]) {
+    const uint64_t straight = rook_attacks(k, all);
+    check = check || (straight & enemy_straight);
+    pinners |= enemy_straight & rook_attacks(k, all & ~(own & straight)) & ~straight;
+  }
   uint64_t between = 0;
   while (pinners) between |= _b_line[k][pop_lsb(pinners)];
   b.pinned = own & between;
-
-  const bool check = (po[PAWN] & enemy & _b_piece_area[8 * b.side][k]) ||
-                     (po[KNIGHT] & enemy & _b_piece_area[KNIGHT][k]) ||
-                     (_b_piece_area[KING][k] & bit(b.k_sq[b.side ^ 1])) ||
-                     (diag & (po[BISHOP] | po[QUEEN]) & enemy) ||
-                     (straight & (po[ROOK] | po[QUEEN]) & enemy);
   b.in_check = check;
 }
 
