@@ -7,8 +7,53 @@
 
 namespace varnok {
 
+namespace {
+
+// Shared by make_move and key_after_move, inlined into both.
+inline uint64_t moved_key(const board_t& b, uint64_t key, move_t m) {
+  const z_keys_t& z = shared_z_keys;
+  const int to = move_to(m), from = move_from(m), promo = move_promo(m);
+  const int us = b.side, piece = b.squares[from], type = piece & 7, captured = b.squares[to];
+
+  key ^= z.side_key ^ z.piece_keys[from][piece] ^ z.piece_keys[to][piece];
+  if (b.ep != NO_SQ) key ^= z.piece_keys[b.ep][EP_KEY];
+  int c_flag = b.c_flag & rook_c_flag_mask[from];
+  if (captured != EMPTY) {
+    key ^= z.piece_keys[to][captured];
+    c_flag &= rook_c_flag_mask[to];
+  }
+  if (type == KING) {
+    c_flag &= king_c_flag_mask[us];
+    if (to - from == 2 || to - from == -2) {
+      // The rook leaves its corner for the square the king crossed.
+      const int r = to > from ? (us == WHITE ? 63 : 7) : (us == WHITE ? 56 : 0);
+      const int n = (from + to) / 2;
+      key ^= z.piece_keys[r][b.squares[r]] ^ z.piece_keys[r][EMPTY];
+      key ^= z.piece_keys[n][b.squares[n]] ^ z.piece_keys[n][8 * us + ROOK];
+    }
+  } else if (type == PAWN) {
+    if (promo) {
+      key ^= z.piece_keys[to][piece] ^ z.piece_keys[to][promo + 8 * us];
+    } else if (to - from == 16 || to - from == -16) {
+      key ^= z.piece_keys[to ^ 8][EP_KEY];
+    } else if (to - from != 8 && to - from != -8 && captured == EMPTY) {
+      const int c = to ^ 8;  // the pawn taken en passant
+      key ^= z.piece_keys[c][b.squares[c]] ^ z.piece_keys[c][EMPTY];
+    }
+  }
+  // The old rights leave the key, the new ones enter it (0 has no key).
+  if (b.c_flag) key ^= z.castle_keys[b.c_flag];
+  if (c_flag) key ^= z.castle_keys[c_flag];
+  return key;
+}
+
+}  // namespace
+
+uint64_t key_after_move(const board_t& b, uint64_t key, move_t m) { return moved_key(b, key, m); }
+
 void make_move(position_t& pos, move_t m) {
   const int to = move_to(m), from = move_from(m), promo = move_promo(m);
+  const uint64_t key = moved_key(*pos.board, pos.hash_key, m);
   board_t* b = pos.board + 1;
   *b = *pos.board;
   pos.board = b;
@@ -20,22 +65,12 @@ void make_move(position_t& pos, move_t m) {
   const int piece = b->squares[from], type = piece & 7;
   const int captured = b->squares[to];
 
-  uint64_t key = pos.hash_key ^ z.side_key;
   int dmid = pst_mid[piece][to] - pst_mid[piece][from];
   int dend = pst_end[piece][to] - pst_end[piece][from];
   ++b->fifty_cnt;
 
-  // The old rights leave the key; the final ones enter it below.
-  if (b->c_flag) key ^= z.castle_keys[b->c_flag];
-
-  const uint64_t moved = z.piece_keys[from][piece] ^ z.piece_keys[to][piece];
-  key ^= moved;
-  if (type == PAWN || type == KING) b->phash_key ^= moved;
-
-  if (b->ep != NO_SQ) {
-    key ^= z.piece_keys[b->ep][EP_KEY];
-    b->ep = NO_SQ;
-  }
+  if (type == PAWN || type == KING) b->phash_key ^= z.piece_keys[from][piece] ^ z.piece_keys[to][piece];
+  b->ep = NO_SQ;
 
   b->squares[from] = EMPTY;
   b->squares[to] = static_cast<uint8_t>(piece);
@@ -45,7 +80,6 @@ void make_move(position_t& pos, move_t m) {
   if (captured != EMPTY) {
     b->fifty_cnt = 0;
     b->occ[us ^ 1] ^= bit(to);
-    key ^= z.piece_keys[to][captured];
     b->piece_occ[captured & 7] ^= bit(to);
     dmid += pst_mid[captured][to];
     dend += pst_end[captured][to];
@@ -65,14 +99,10 @@ void make_move(position_t& pos, move_t m) {
       const int r = to > from ? (us == WHITE ? 63 : 7) : (us == WHITE ? 56 : 0);
       const int n = (from + to) / 2;
       const int rp = b->squares[r];
-      key ^= z.piece_keys[r][rp] ^ z.piece_keys[r][EMPTY];
       b->squares[r] = EMPTY;
       b->occ[rp >> 3] &= ~bit(r);
       b->piece_occ[rp & 7] &= ~bit(r);
-      const int rc = 8 * us + ROOK;
-      const int oc = b->squares[n];
-      key ^= z.piece_keys[n][oc] ^ z.piece_keys[n][rc];
-      b->squares[n] = static_cast<uint8_t>(rc);
+      b->squares[n] = static_cast<uint8_t>(8 * us + ROOK);
       b->occ[us] |= bit(n);
       b->piece_occ[ROOK] |= bit(n);
       b->occ[us ^ 1] &= ~bit(n);
@@ -82,13 +112,10 @@ void make_move(position_t& pos, move_t m) {
     b->piece_occ[type] ^= bit(from) | bit(to);
   }
 
-  if (b->c_flag) key ^= z.castle_keys[b->c_flag];
-
   if (type == PAWN) {
     b->fifty_cnt = 0;
     if (promo) {
       const int pc = 8 * us, np = promo + pc;
-      key ^= z.piece_keys[to][pc] ^ z.piece_keys[to][np];
       b->phash_key ^= z.piece_keys[to][pc];
       b->squares[to] = static_cast<uint8_t>(np);
       b->piece_occ[promo] |= bit(to);
@@ -97,13 +124,11 @@ void make_move(position_t& pos, move_t m) {
       dend += pst_end[np][to] - pst_end[pc][to];
     } else if (to - from == 16 || to - from == -16) {
       b->ep = static_cast<uint8_t>(to ^ 8);
-      key ^= z.piece_keys[to ^ 8][EP_KEY];
     } else if (to - from != 8 && to - from != -8 && captured == EMPTY) {
       // En passant: the captured pawn stands beside the origin, on the destination's file.
       const int c = to ^ 8, ec = 8 * (us ^ 1), cp = b->squares[c];
       dmid += pst_mid[ec][c];
       dend += pst_end[ec][c];
-      key ^= z.piece_keys[c][cp] ^ z.piece_keys[c][EMPTY];
       b->phash_key ^= z.piece_keys[c][cp];
       b->squares[c] = EMPTY;
       b->occ[us ^ 1] &= ~bit(c);

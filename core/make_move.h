@@ -13,4 +13,9 @@ void make_move(position_t& pos, move_t m);
 // square, no last move, the keys updated, no node counted. Undone by take_back.
 void make_null_move(position_t& pos);
 
+// The position key after `m` in state b whose key is `key`: what make_move will
+// compute, known before the move is made (to start loading the child's table
+// entry early).
+uint64_t key_after_move(const board_t& b, uint64_t key, move_t m);
+
 }  // namespace varnok

@@ -66,9 +66,9 @@ int qsearch(position_t& pos, bool pv, int alpha, int beta, int qdepth, int ply) 
   move_t best_move = hash_mv;
   int bound = BOUND_UPPER;
   for (move_t m; (m = next_move(mp, pos, hash_mv, ply)) != 0;) {
-    if (!legal_move(*pos.board, m)) continue;
+    prefetch_hash(key_after_move(b, pos.hash_key, m));
+    if (!legal_move(b, m)) continue;
     make_move(pos, m);
-    prefetch_hash(pos.hash_key);
     int v = -qsearch(pos, false, -beta, -alpha, qdepth - 1, ply + 1);
     take_back(pos);
     if (v <= best) continue;
