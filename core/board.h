@@ -31,7 +31,9 @@ struct board_t {
 // One line of play of one thread: state stack, key history and ordering tables.
 // The search threads' records are written only by their owner; `nodes` is read
 // by the reporting thread while the owner counts, so it is a relaxed atomic.
-struct position_t {
+// Records start on a cache line of their own, so neighbouring records in the
+// thread array never share one.
+struct alignas(64) position_t {
   int32_t thread_id;
   int32_t hash_keys_idx;              // index of the current key in hash_keys
   std::atomic<uint64_t> nodes;        // make_move calls on this record
