@@ -34,12 +34,14 @@ uint64_t bulk_count(const board_t& b) {
   if (b.ep != NO_SQ) targets |= bit(b.ep);
   const uint64_t left = pawn_attacks_to_a<c>(pawns) & targets;
   const uint64_t right = pawn_attacks_to_h<c>(pawns) & targets;
-  n += popcount(left & ~promotion_row<c>()) + popcount(right & ~promotion_row<c>());
-  n += 4 * (popcount(left & promotion_row<c>()) + popcount(right & promotion_row<c>()));
-
   const uint64_t single = push<c>(pawns) & empty;
-  n += popcount(single & ~promotion_row<c>()) + 4 * popcount(single & promotion_row<c>());
+  n += popcount(left & ~promotion_row<c>()) + popcount(right & ~promotion_row<c>());
+  n += popcount(single & ~promotion_row<c>());
   n += popcount(push<c>(single) & empty & double_push_row<c>());
+  // Mostly no pawn stands one step from promotion: then there is nothing to count.
+  if ((left | right | single) & promotion_row<c>())
+    n += 4 * (popcount(left & promotion_row<c>()) + popcount(right & promotion_row<c>()) +
+              popcount(single & promotion_row<c>()));
   return n;
 }
 
