@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/attacks.h"
 #include "core/fen.h"
 #include "core/movegen.h"
 #include "uci/bench.h"
@@ -147,7 +148,7 @@ TEST(Bench, DefaultCountIsTheRecordedSignature) {
   EXPECT_EQ(f.nodes, recorded_signature()) << "the search computes something else now; if that is meant, "
                                               "record the new count in tests/data/bench_signature.txt";
   ASSERT_GE(out.size(), 3u);
-  EXPECT_EQ(out[0], "Varnok 0.4 NO-POPCNT by Tolvarin");
+  EXPECT_EQ(out[0], std::string("Varnok 0.4 ") + varnok::BUILD_TAG + " by Tolvarin");
 }
 
 // The UCI command counts what the command line counts, and leaves the engine

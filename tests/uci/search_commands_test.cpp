@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/attacks.h"
 #include "core/board.h"
 #include "core/fen.h"
 #include "core/move_text.h"
@@ -249,7 +250,8 @@ TEST(SearchCommands, ReadErrorEndsTheEngine) {
   lines_t seen;
   for (std::string line; read_line(e, line, 5000);) seen.push_back(line);
   EXPECT_EQ(finish(e, 5000), 0);
-  EXPECT_EQ(seen, (lines_t{"Varnok 0.4 NO-POPCNT by Tolvarin", "threads=1", "hash=128MB"}));
+  const std::string banner = std::string("Varnok 0.4 ") + varnok::BUILD_TAG + " by Tolvarin";
+  EXPECT_EQ(seen, (lines_t{banner, "threads=1", "hash=128MB"}));
 }
 
 // 4. A "stop" in the same write as "go": depth 1 is still searched, so the
