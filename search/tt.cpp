@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "core/hash_keys.h"
 #include "core/large_pages.h"
