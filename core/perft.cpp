@@ -87,6 +87,8 @@ bool checks_generator_agrees(position_t& pos, const move_t* list, int count) {
 
 }  // namespace
 
+std::atomic<bool> perft_stop{false};
+
 uint64_t perft(position_t& pos, int depth, int verify) {
   const board_t& b = *pos.board;
   move_t list[MAX_MOVES];
@@ -111,6 +113,7 @@ uint64_t perft(position_t& pos, int depth, int verify) {
     for (int i = 0; i < count; ++i) leaves += legal_move(b, list[i]);
     return leaves;
   }
+  if (perft_stop.load(std::memory_order_relaxed)) return leaves;
   for (int i = 0; i < count; ++i) {
     if (!legal_move(b, list[i])) continue;
     make_move(pos, list[i]);
@@ -139,7 +142,12 @@ int run_tests() {
   int errors = 0;
   for (const test_t& t : tests) {
     read_fen(*pos, t.fen);
-    const bool ok = perft(*pos, t.depth, 1) == t.expected;
+    const uint64_t n = perft(*pos, t.depth, 1);
+    if (perft_stop.load(std::memory_order_relaxed)) {
+      print_line("\n");
+      return -1;
+    }
+    const bool ok = n == t.expected;
     errors += !ok;
     print_line("%s", ok ? "." : "E");
   }

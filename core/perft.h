@@ -1,5 +1,6 @@
 // core/perft.h: leaf counts of the move tree and the built-in self-test.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "core/board.h"
@@ -13,8 +14,14 @@ namespace varnok {
 // (board - board_stack) + depth below MAX_PLY.
 uint64_t perft(position_t& pos, int depth, int verify);
 
+// Set from another thread to end a running perft or self-test early: perft
+// then returns a partial count and run_tests returns -1. The caller clears it
+// before it starts one.
+extern std::atomic<bool> perft_stop;
+
 // Perft in verify mode on six stored positions: writes one "." per matching
-// count ("E" otherwise) and then "errors: N". Returns N.
+// count ("E" otherwise) and then "errors: N". Returns N; -1 when perft_stop
+// ended it (after a newline, without the error line).
 int run_tests();
 
 }  // namespace varnok

@@ -4,13 +4,16 @@
 
 #include <mutex>
 
+#include "core/clock.h"
+#include "search/search_threads.h"
+
 namespace varnok {
 
 namespace {
 
-// A thread sums the node counters of all threads each time its own count has
-// grown by this much: with one thread the limit is passed by at most this and
-// one quiescence search.
+// A thread tests the limits each time its own count has grown by this much:
+// with one thread the node limit is passed by at most this and one quiescence
+// search, and the clock is read about every 0.1 ms of a thread's time.
 constexpr uint64_t NODE_CHECK_INTERVAL = 128;
 
 void grant_stop_locked() {
@@ -27,31 +30,48 @@ void ask_stop_locked() {
 }
 
 void complete_depth_one() {
+  release_helpers();
   std::lock_guard<std::mutex> lock(search_settings.mutex);
   search_status.depth_one_done.store(1, std::memory_order_relaxed);
   if (search_status.stop_asked.load(std::memory_order_relaxed)) grant_stop_locked();
 }
 
 void end_iterations(bool mate_found) {
+  release_helpers();  // helpers still waiting for depth 1 come in only to leave
   std::lock_guard<std::mutex> lock(search_settings.mutex);
   search_status.done.store(1, std::memory_order_relaxed);
   if (mate_found) search_status.infinite.store(0, std::memory_order_relaxed);
   grant_stop_locked();
 }
 
-bool check_node_limit(position_t& pos) {
-  // Search threads live for one search: the mark starts at 0 with the count.
+bool hard_limit_reached(uint64_t spent) {
+  const search_status_t& st = search_status;
+  if (st.infinite.load(std::memory_order_relaxed) || st.pondering.load(std::memory_order_relaxed)) return false;
+  if (spent < st.max_time) return false;
+  if (st.depth.load(std::memory_order_relaxed) >= TIME_LIMIT_MIN_DEPTH) return true;
+  return spent >= st.floor_time && st.depth_one_done.load(std::memory_order_relaxed);
+}
+
+bool check_limits_at_node(position_t& pos) {
+  // A search thread's count starts at 0 with every search, and so does its mark.
   thread_local uint64_t checked_at = 0;
   const uint64_t own = pos.nodes.load(std::memory_order_relaxed);
-  if (own >= checked_at && own - checked_at < NODE_CHECK_INTERVAL) return false;
+  if (own < checked_at) checked_at = 0;
+  if (own - checked_at < NODE_CHECK_INTERVAL) return false;
   checked_at = own;
-  uint64_t total = 0;
-  for (int i = 0; i < search_settings.max_threads; ++i)
-    total += search_settings.thread_positions[i].nodes.load(std::memory_order_relaxed);
-  if (total < search_status.node_limit) return false;
+  search_status_t& st = search_status;
+  bool reached = false;
+  if (st.node_limit != 0) {
+    uint64_t total = 0;
+    for (int i = 0; i < search_settings.max_threads; ++i)
+      total += search_settings.thread_positions[i].nodes.load(std::memory_order_relaxed);
+    reached = total >= st.node_limit;
+  }
+  if (!reached && st.max_time != NO_TIME_LIMIT) reached = hard_limit_reached(now_ms() - st.start_time);
+  if (!reached) return false;
   std::lock_guard<std::mutex> lock(search_settings.mutex);
   ask_stop_locked();
-  return search_status.stop.load(std::memory_order_relaxed) != 0;
+  return st.stop.load(std::memory_order_relaxed) != 0;
 }
 
 }  // namespace varnok

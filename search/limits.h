@@ -24,10 +24,22 @@ void complete_depth_one();
 // and a mate search that found its mate may answer without being told.
 void end_iterations(bool mate_found);
 
-// At every node of every thread: whether the nodes of all threads together
-// have reached the node limit and the search threads are to stop.
-bool check_node_limit(position_t& pos);
-inline bool node_limit_reached(position_t& pos) { return search_status.node_limit != 0 && check_node_limit(pos); }
+// Whether the hard limit ends the search `spent` ms after its start (read by
+// the driver and by the search threads). Never while infinite or pondering; once
+// max_time has passed, when the main search thread has a line at
+// TIME_LIMIT_MIN_DEPTH, or, once floor_time has passed too, at any depth after
+// depth 1 (a clock search whose threads share too few cores to reach that
+// depth in time).
+bool hard_limit_reached(uint64_t spent);
+
+// At every node of every thread: whether the node limit or the hard limit now
+// ends the search (the search threads are asked to stop). Every search thread
+// watches the hard limit too, not only the driver: with many more threads than
+// cores, a thread that sleeps until the limit waits long for a core again.
+bool check_limits_at_node(position_t& pos);
+inline bool limit_reached_at_node(position_t& pos) {
+  return search_status.node_checks != 0 && check_limits_at_node(pos);
+}
 
 // Whether a root score proves a mate within the mate limit.
 inline bool mate_limit_reached(int score) {

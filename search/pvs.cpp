@@ -108,7 +108,7 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
   if (!root && ply == MAX_SEARCH_PLY) return eval(b);
 
   // 4. Stop, and the node limit.
-  if (stopped() || node_limit_reached(pos)) return 0;
+  if (stopped() || limit_reached_at_node(pos)) return 0;
 
   // 5. Draws.
   if (!root && is_draw(pos)) return 0;

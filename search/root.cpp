@@ -2,7 +2,6 @@
 #include "search/root.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "core/clock.h"
 #include "search/info_line.h"
@@ -39,11 +38,7 @@ void search_thread(position_t* r) {
   bool mate_found = false;
 
   for (int depth = 1; depth <= search_status.max_depth; ++depth) {
-    int arrived;
-    {
-      std::lock_guard<std::mutex> lock(search_settings.mutex);
-      arrived = ++shared_search_depth_cnt[depth];
-    }
+    const int arrived = shared_search_depth_cnt[depth].fetch_add(1, std::memory_order_relaxed) + 1;
     // Helper threads spread over depths: enough threads already search this one.
     if (!main_thread && depth > 1 && depth < search_status.max_depth && arrived > limit) continue;
 

@@ -10,7 +10,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "core/board.h"
@@ -25,20 +24,19 @@
 #include "search/limits.h"
 #include "search/root.h"
 #include "search/search_state.h"
+#include "search/search_threads.h"
 #include "search/tt.h"
 
 namespace varnok {
 
-int startable_threads = MAX_THREADS;
-
 namespace {
 
 // The driver of the running search; touched only by the command loop's thread.
-// Held by pointer so that no joinable thread object is destroyed at exit.
-std::thread* driver = nullptr;
+pthread_t driver;
+bool driver_running = false;
 
-constexpr uint64_t NO_TIME_LIMIT = uint64_t(1) << 30;
 constexpr int POLL_MS = 2;            // the passed hard limit is tested this often until depth 4 is in
+constexpr int CLOCK_FLOOR_SHARE = 4;   // of the remaining clock, after which the depth floor gives way
 constexpr int MOVETIME_RESERVE = 150;  // ms of a "movetime" kept back for the answer
 
 // The clock budget. A reserve is kept off the clock (a twentieth plus 150 ms,
@@ -150,6 +148,7 @@ void read_go_line(const char* args, int side, go_line_t& g) {
 void set_limits(const go_line_t& g) {
   search_status_t& st = search_status;
   st.max_time = NO_TIME_LIMIT;
+  st.floor_time = NO_TIME_LIMIT;
   st.max_depth = MAX_DEPTH;
   if (st.infinite.load(std::memory_order_relaxed)) return;
   if (st.go_depth > 0) {
@@ -160,9 +159,12 @@ void set_limits(const go_line_t& g) {
     time_budget_t tb = clock_budget(st.time, st.inc, st.movestogo, search_settings.ponder);
     for (int j = 0; j < TIME_TARGETS; ++j) st.time_targets[j] = tb.time_targets[j];
     st.max_time = tb.max_time;
+    // Never lose on time waiting for depth 4: after this share of the clock, depth 1 will do.
+    if (g.clock) st.floor_time = static_cast<uint64_t>(st.time > 0 ? st.time : 0) / CLOCK_FLOOR_SHARE;
   }
   st.node_limit = st.go_nodes > 0 ? static_cast<uint64_t>(st.go_nodes) : 0;
   st.mate_limit = st.go_mate > 0 ? st.go_mate : 0;
+  st.node_checks = st.node_limit != 0 || st.max_time != NO_TIME_LIMIT;
   // A mate search with nothing else to end it searches until its mate or "stop".
   if (st.mate_limit && st.go_depth <= 0 && st.movetime <= 0 && !g.clock && !st.node_limit)
     st.infinite.store(1, std::memory_order_relaxed);
@@ -244,14 +246,13 @@ void prepare_search() {
   position_t& game = *search_settings.position;
   recompute_scores(*game.board);
   std::memset(pv, 0, sizeof pv);
-  std::memset(shared_search_depth_cnt, 0, sizeof shared_search_depth_cnt);
+  for (std::atomic<int32_t>& c : shared_search_depth_cnt) c.store(0, std::memory_order_relaxed);
   for (int i = 0; i < search_settings.max_threads; ++i) prepare_record(search_settings.thread_positions[i], game, i);
 }
 
 // Asleep until the search threads are to stop: the main search thread ends
-// its iterations, a limit or "stop" asks them to, or the hard limit passes.
-// The hard limit applies while neither infinite nor pondering is set, and never
-// before the main search thread has a line at depth 4.
+// its iterations, a limit or "stop" asks them to, or the hard limit passes
+// (hard_limit_reached).
 void wait_for_stop(std::unique_lock<std::mutex>& lock) {
   search_status_t& st = search_status;
   while (!st.stop.load(std::memory_order_relaxed)) {
@@ -260,66 +261,48 @@ void wait_for_stop(std::unique_lock<std::mutex>& lock) {
       continue;
     }
     const uint64_t spent = now_ms() - st.start_time;
-    if (spent < st.max_time) {
-      search_settings.wake.wait_for(lock, std::chrono::milliseconds(st.max_time - spent));
-    } else if (st.depth.load(std::memory_order_relaxed) >= TIME_LIMIT_MIN_DEPTH) {
+    if (hard_limit_reached(spent)) {
       ask_stop_locked();
+    } else if (spent < st.max_time) {
+      search_settings.wake.wait_for(lock, std::chrono::milliseconds(st.max_time - spent));
     } else {
       search_settings.wake.wait_for(lock, std::chrono::milliseconds(POLL_MS));
     }
   }
 }
 
-// The driver: one per "go".
-void drive_search() {
+// The driver: one per "go". It wakes the search threads, watches the hard
+// limit and prints the best move once the main search thread has ended; the
+// helpers leave the search on their own (go and the commands that touch the
+// records wait for them).
+void* drive_search(void*) {
   search_status_t& st = search_status;
   st.time_index.store(0, std::memory_order_relaxed);
   st.start_time = now_ms();
-  const int threads = search_settings.max_threads;
-  std::thread handles[MAX_THREADS];
-  int started = 0;
-  for (int i = 0; i < threads; ++i) {
-    position_t& r = search_settings.thread_positions[i];
-    if (i >= startable_threads) break;
-    try {
-      handles[i] = std::thread(search_thread, &r);
-    } catch (...) {
-      break;
-    }
-    ++started;
-  }
-  if (started < threads)
-    print_line("info string %d of %d search threads could be started\n", started, threads);
+  begin_search_threads();
 
   std::unique_lock<std::mutex> lock(search_settings.mutex);
-  if (started == 0) {
-    st.done.store(1, std::memory_order_relaxed);
-    st.stop.store(1, std::memory_order_relaxed);
-  }
   wait_for_stop(lock);
-  lock.unlock();
-  for (int i = 0; i < started; ++i) handles[i].join();
+  search_settings.wake.wait(lock, [&] { return st.done.load(std::memory_order_relaxed) != 0; });
   // An infinite or pondering search answers only when told.
-  lock.lock();
   search_settings.wake.wait(lock, [&] {
     return !st.infinite.load(std::memory_order_relaxed) && !st.pondering.load(std::memory_order_relaxed);
   });
   lock.unlock();
 
-  if (started == 0) return answer_without_search(search_settings.thread_positions[0]);
   // The main search thread always completes depth 1: pv holds a searched
   // move unless the root has no legal move.
   move_t best = pv[0][0], reply = pv[0][1];
   if ((reply & MOVE_MASK) == 0 && (best & MOVE_MASK) != 0)
     reply = table_reply(search_settings.thread_positions[0], best);
   print_best_move(best, reply);
+  return nullptr;
 }
 
 void join_driver() {
-  if (!driver) return;
-  driver->join();
-  delete driver;
-  driver = nullptr;
+  if (!driver_running) return;
+  pthread_join(driver, nullptr);
+  driver_running = false;
 }
 
 }  // namespace
@@ -345,18 +328,23 @@ time_budget_t clock_budget(int time, int inc, int movestogo, int ponder) {
   return tb;
 }
 
-bool search_running() { return driver != nullptr; }
+bool search_running() { return driver_running; }
 
-void wait_for_search() { join_driver(); }
+void wait_for_search() {
+  join_driver();
+  wait_search_threads_idle();
+}
 
 void finish_search() {
-  if (!driver) return;
-  stop_command();
+  if (driver_running) stop_command();
+  wait_search_threads_idle();
 }
 
 void go_command(const char* args) {
   // A search still running ends first, as on "stop" (its best move is printed).
-  if (driver) stop_command();
+  if (driver_running) stop_command();
+  // The helpers of that search may still be on their way out of it.
+  wait_search_threads_idle();
   reset_search_status();
 
   const position_t& game = *search_settings.position;
@@ -365,12 +353,13 @@ void go_command(const char* args) {
   set_limits(line);
   set_root_moves(*game.board, line.searchmoves);
 
+  const bool threads = search_thread_count() > 0;
   prepare_search();
-  try {
-    driver = new std::thread(drive_search);
-  } catch (...) {
-    driver = nullptr;
-    print_line("info string the search thread could not be started\n");
+  driver_running = threads && start_thread(driver, drive_search, nullptr, SMALL_STACK_BYTES);
+  if (!driver_running) {
+    print_line(threads ? "info string the search thread could not be started\n"
+                       : "info string 0 of %d search threads could be started\n",
+               search_settings.max_threads);
     search_status.done.store(1, std::memory_order_relaxed);
     search_status.stop.store(1, std::memory_order_relaxed);
     answer_without_search(search_settings.thread_positions[0]);
@@ -400,7 +389,7 @@ void ponderhit_command() {
 }
 
 void end_of_input() {
-  if (!driver) return;
+  if (!driver_running) return;
   bool told;
   {
     std::lock_guard<std::mutex> lock(search_settings.mutex);

@@ -45,8 +45,4 @@ struct time_budget_t {
 };
 time_budget_t clock_budget(int time, int inc, int movestogo, int ponder);
 
-// The most search threads the driver starts (tests lower it to exercise a
-// failing thread creation); 128 normally.
-extern int startable_threads;
-
 }  // namespace varnok

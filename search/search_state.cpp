@@ -7,7 +7,7 @@ namespace varnok {
 search_settings_t search_settings;
 search_status_t search_status;
 move_t pv[MAX_PLY][MAX_PLY];
-int32_t shared_search_depth_cnt[MAX_DEPTH + 1];
+std::atomic<int32_t> shared_search_depth_cnt[MAX_DEPTH + 1];
 
 void reset_search_status() {
   search_status_t& s = search_status;
@@ -21,10 +21,12 @@ void reset_search_status() {
   s.time_index.store(0, std::memory_order_relaxed);
   s.start_time = 0;
   s.max_time = 0;
+  s.floor_time = 0;
   for (uint64_t& t : s.time_targets) t = 0;
   s.infinite.store(0, std::memory_order_relaxed);
   s.pondering.store(0, std::memory_order_relaxed);
   s.node_limit = 0;
+  s.node_checks = 0;
   s.mate_limit = 0;
   s.root_move_count = 0;
   s.time = s.inc = s.movestogo = s.go_depth = s.movetime = s.go_mate = 0;

@@ -16,8 +16,9 @@ constexpr int MAX_THREADS = 128;
 constexpr int MAX_DEPTH = 99;
 constexpr int TIME_TARGETS = 10;  // soft time limits, by time_index
 // Neither time limit ends a search before the main search thread has completed
-// an iteration of this depth.
+// an iteration of this depth (but see floor_time).
 constexpr int TIME_LIMIT_MIN_DEPTH = 4;
+constexpr uint64_t NO_TIME_LIMIT = uint64_t(1) << 30;  // max_time of a search without a hard limit
 
 // Lives for the whole process. max_threads and thread_positions change only
 // through resize_thread_records, while no search runs.
@@ -52,11 +53,14 @@ struct search_status_t {
   std::atomic<int32_t> time_index;
   uint64_t start_time;        // ms, monotonic
   uint64_t max_time;          // hard limit, ms after start_time
+  uint64_t floor_time;        // ms after start_time from which the hard limit no longer
+                              // waits for TIME_LIMIT_MIN_DEPTH (clock searches; never otherwise)
   uint64_t time_targets[TIME_TARGETS];  // soft limits, ms after start_time; 0 = none
   std::atomic<int32_t> infinite;   // answer only when told: "go infinite", or a mate
                                    // search without another limit until it finds its mate
   std::atomic<int32_t> pondering;
   uint64_t node_limit;        // nodes of all threads together; 0 = none
+  int32_t node_checks;        // the search threads test the node limit or the hard limit
   int32_t mate_limit;         // moves of a mate for the side to move that end the search; 0 = none
   int32_t root_move_count;    // moves in root_moves; 0 = every root move is searched
   move_t root_moves[MAX_MOVES];
@@ -76,8 +80,9 @@ extern search_status_t search_status;
 // thread only; the driver reads it after joining the search threads.
 extern move_t pv[MAX_PLY][MAX_PLY];
 
-// How many threads have arrived at each iteration depth (guarded by the mutex).
-extern int32_t shared_search_depth_cnt[MAX_DEPTH + 1];
+// How many threads have arrived at each iteration depth (each arrival one
+// atomic increment: no lock that a thread could hold while it waits for a core).
+extern std::atomic<int32_t> shared_search_depth_cnt[MAX_DEPTH + 1];
 
 // Zero every field of search_status.
 void reset_search_status();

@@ -10,6 +10,7 @@
 #include "search/reductions.h"
 #include "search/search_control.h"
 #include "search/search_state.h"
+#include "search/search_threads.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
 
@@ -53,7 +54,28 @@ void set_threads_option(int n) {
   const thread_count_t count = resize_thread_records(n);
   if (count.got != count.wanted)
     print_line("info string %d thread records could not be allocated, using %d\n", count.wanted, count.got);
-  print_line("threads=%d\n", count.got);
+  // Threads that cannot start lower the count; with none at all, "go" tries again.
+  const int started = start_search_threads(count.got);
+  if (started < count.got) print_line("info string %d of %d search threads could be started\n", started, count.got);
+  search_settings.max_threads = started > 0 ? started : 1;
+  print_line("threads=%d\n", search_settings.max_threads);
+}
+
+void ensure_search_threads() {
+  if (search_thread_count() > 0) return;
+  const int want = search_settings.max_threads;
+  for (;;) {
+    const int started = start_search_threads(want);
+    if (started > 0) {
+      search_settings.max_threads = started;
+      if (started < want) print_line("info string %d of %d search threads could be started\n", started, want);
+      return;
+    }
+    const uint64_t mb = hash_store.size >> 20;
+    if (mb <= 1) return;
+    print_line("info string no search thread could be started, halving the hash table\n");
+    set_hash_option(mb / 2);
+  }
 }
 
 void set_hash_option(uint64_t megabytes) {

@@ -30,9 +30,15 @@ position_t& start_engine(int threads = DEFAULT_THREADS, uint64_t hash_mb = DEFAU
 position_t& game_position();
 
 // "setoption name Threads value n": finish the search, re-create the records
-// for n threads (1..MAX_THREADS) and print "threads=N", after an "info string"
-// when fewer could be allocated.
+// for n threads (1..MAX_THREADS), start a search thread for each and print
+// "threads=N", after an "info string" when fewer could be allocated or started.
 void set_threads_option(int n);
+
+// Before "go": at least the main search thread must run. When not even that
+// one could be started (with the records of "setoption name Threads"), the
+// table gives way: halved, with an "info string", until one starts or the
+// table is at its smallest; "go" answers without a search only then.
+void ensure_search_threads();
 
 // "setoption name Hash value mb" (mb > 0): finish the search, resize and clear
 // the table, give the game position new keys from the calendar time and print

@@ -2,9 +2,12 @@
 
 #include <chrono>
 #include <cinttypes>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
 
 #include "core/attacks.h"
@@ -15,6 +18,7 @@
 #include "core/perft.h"
 #include "search/search_control.h"
 #include "search/search_state.h"
+#include "search/search_threads.h"
 #include "search/tt.h"
 #include "uci/bench.h"
 #include "uci/engine.h"
@@ -59,6 +63,10 @@ bool perft_command(position_t& pos, const char* arg) {
   const uint64_t start = now_ms();
   const uint64_t n = perft(pos, static_cast<int>(d), 0);
   const uint64_t t = now_ms() - start;
+  if (perft_stop.load(std::memory_order_relaxed)) {
+    print_line("info string perft(%d) stopped after %" PRIu64 "ms\n", static_cast<int>(d), t);
+    return false;
+  }
   print_line("perft(%d)=%" PRIu64 ", time: %" PRIu64 "ms, nps: %" PRIu64 " (no hashing, bulk counting)\n",
              static_cast<int>(d), n, t, n * 1000 / (t + 1));
   return true;
@@ -117,7 +125,9 @@ command_result_t run_line(const char* input) {
   } else if (_cmd_cmp(&p, "perft")) {
     ok = perft_command(*game, p);
   } else if (_cmd_cmp(&p, "test")) {
-    ok = run_tests() == 0;
+    const int errors = run_tests();
+    if (errors < 0) print_line("info string test stopped\n");
+    ok = errors == 0;
   } else if (_cmd_cmp(&p, "print")) {
     print_board(*game->board);
   } else if (_cmd_cmp(&p, "setoption name Hash value")) {
@@ -130,6 +140,7 @@ command_result_t run_line(const char* input) {
     search_settings.ponder = std::strncmp(p, "true", 4) == 0;
     print_line("ponder=%d\n", search_settings.ponder);
   } else if (_cmd_cmp(&p, "go")) {
+    ensure_search_threads();
     go_command(p);
   } else if (_cmd_cmp(&p, "bench")) {
     ok = bench_command(*game, p);
@@ -176,18 +187,84 @@ int uci_command_line(int argc, const char* const* argv) {
   return 2;
 }
 
-void uci() {
-  uci_init();
+namespace {
+
+// The input, read by a thread of its own so that the loop can run a long
+// count while "quit" and "stop" are still heard: lines are queued in order
+// for the loop; a "quit" that arrives while the loop counts (perft, test,
+// bench) ends the process at once, and a "stop" then ends a perft or test
+// early (it is queued as well, where it finds no search).
+struct input_t {
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::deque<std::string> lines;
+  bool ended = false;     // end of input or a read error
+  bool counting = false;  // the loop runs a perft, test or bench line
+};
+
+input_t input;
+
+bool starts_with(const char* line, const char* word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
+
+bool counting_line(const char* line) {
+  return starts_with(line, "perft") || starts_with(line, "test") || starts_with(line, "bench");
+}
+
+void* read_input(void*) {
+  static char line[65536];
+  while (std::fgets(line, sizeof line, stdin)) {
+    std::lock_guard<std::mutex> lock(input.mutex);
+    if (input.counting && starts_with(line, "quit")) {
+      std::fflush(stdout);
+      std::_Exit(0);
+    }
+    if (input.counting && starts_with(line, "stop")) perft_stop.store(true, std::memory_order_relaxed);
+    input.lines.emplace_back(line);
+    input.ready.notify_one();
+  }
+  std::lock_guard<std::mutex> lock(input.mutex);
+  input.ended = true;
+  input.ready.notify_one();
+  return nullptr;
+}
+
+// The next line for the loop; false at the end of input.
+bool next_line(std::string& line) {
+  std::unique_lock<std::mutex> lock(input.mutex);
+  input.counting = false;
+  input.ready.wait(lock, [] { return !input.lines.empty() || input.ended; });
+  if (input.lines.empty()) return false;
+  line = std::move(input.lines.front());
+  input.lines.pop_front();
+  input.counting = counting_line(line.c_str());
+  if (input.counting) perft_stop.store(false, std::memory_order_relaxed);
+  return true;
+}
+
+// The loop on its own: when no reader thread can be started, lines are read here.
+bool read_here() {
   static char line[65536];
   for (;;) {
-    // End of input, or a read error: no command can come any more. The search
-    // still running answers first (search_control.h, end_of_input).
-    if (!std::fgets(line, sizeof line, stdin)) {
-      end_of_input();
-      break;
-    }
-    if (!uci_command(line)) break;
+    if (!std::fgets(line, sizeof line, stdin)) return true;
+    if (!uci_command(line)) return false;
   }
+}
+
+}  // namespace
+
+void uci() {
+  uci_init();
+  bool ended;
+  if (pthread_t reader; start_thread(reader, read_input, nullptr, SMALL_STACK_BYTES)) {
+    std::string line;
+    while ((ended = !next_line(line)) == false && uci_command(line.c_str())) {
+    }
+  } else {
+    ended = read_here();
+  }
+  // End of input, or a read error: no command can come any more. The search
+  // still running answers first (search_control.h, end_of_input).
+  if (ended) end_of_input();
   std::fflush(stdout);
   // After "quit" search threads may still run: end the process without running
   // destructors under them.

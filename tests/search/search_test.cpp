@@ -17,6 +17,7 @@
 #include "search/qsearch.h"
 #include "search/score.h"
 #include "search/search_env.h"
+#include "search/search_threads.h"
 
 using namespace varnok;
 using varnok_test::make_position;
@@ -288,26 +289,43 @@ TEST(SearchControl, StopWithoutASearchPrintsNothing) {
 
 TEST(SearchControl, SearchRunsWithTheThreadsThatCouldBeStarted) {
   set_game(START);
+  startable_threads = 2;
   testing::internal::CaptureStdout();
   set_threads_option(4);
-  testing::internal::GetCapturedStdout();
-  startable_threads = 2;
-  std::string out = run_go("depth 5");
-  EXPECT_NE(out.find("info string 2 of 4 search threads could be started"), std::string::npos) << out;
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("info string 2 of 4 search threads could be started\nthreads=2\n"), std::string::npos) << out;
+  out = run_go("depth 5");
   EXPECT_NE(out.find("info depth 5 "), std::string::npos) << out;
   EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
 
-  startable_threads = 0;  // not even the main search thread: a legal move all the same
-  out = run_go("depth 5");
-  startable_threads = MAX_THREADS;
-  EXPECT_NE(out.find("info string 0 of 4"), std::string::npos) << out;
+  // Not even the main search thread: the table gives way in halves, and at
+  // its smallest the answer is a legal move all the same.
+  startable_threads = 0;
+  testing::internal::CaptureStdout();
+  set_threads_option(4);
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("info string 0 of 4 search threads could be started\nthreads=1\n"), std::string::npos) << out;
+  testing::internal::CaptureStdout();
+  ensure_search_threads();  // as "go" does first
+  out = testing::internal::GetCapturedStdout();
+  out += run_go("depth 5");
+  EXPECT_NE(out.find("halving the hash table"), std::string::npos) << out;
+  EXPECT_NE(out.find("info string 0 of 1"), std::string::npos) << out;
   size_t at = out.find("bestmove ");
   ASSERT_NE(at, std::string::npos) << out;
   auto p = make_position(START);
   move_t m = parse_legal_move(*p->board, out.c_str() + at + 9, 4);
   EXPECT_NE(m, 0) << out;
 
+  // Once threads can start again, the next search starts them.
+  startable_threads = MAX_THREADS;
   testing::internal::CaptureStdout();
+  ensure_search_threads();
+  out = testing::internal::GetCapturedStdout();
+  out += run_go("depth 5");
+  EXPECT_NE(out.find("info depth 5 "), std::string::npos) << out;
+  testing::internal::CaptureStdout();
+  set_hash_option(16);
   set_threads_option(1);
   testing::internal::GetCapturedStdout();
 }

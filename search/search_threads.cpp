@@ -1,0 +1,102 @@
+// search/search_threads.cpp: the persistent search threads and their handshake
+// with "go".
+#include "search/search_threads.h"
+
+#include <atomic>
+#include <cstdint>
+
+#include "search/root.h"
+#include "search/search_state.h"
+
+namespace varnok {
+
+int startable_threads = MAX_THREADS;
+
+namespace {
+
+// The handshake words are atomics that the threads sleep on (no mutex: a
+// thread that holds a lock and loses its core would hold up every other one).
+struct pool_t {
+  pthread_t handles[MAX_THREADS];
+  int count = 0;                         // command loop only
+  std::atomic<int32_t> search_id{0};     // the search the main search thread is to run
+  std::atomic<int32_t> helpers_id{0};    // the search the helper threads are let into
+  std::atomic<int32_t> busy{0};          // threads that have not yet left the last search
+  std::atomic<bool> quit{false};
+  int32_t first_search_id = 0, first_helpers_id = 0;  // the words when the threads were started
+};
+
+pool_t pool;
+
+void* run_search_thread(void* arg) {
+  const int i = static_cast<int>(reinterpret_cast<intptr_t>(arg));
+  std::atomic<int32_t>& word = i == 0 ? pool.search_id : pool.helpers_id;
+  // The words as they were when this thread was created: a search begun
+  // before the thread first runs is still its to run.
+  int32_t last = i == 0 ? pool.first_search_id : pool.first_helpers_id;
+  for (;;) {
+    word.wait(last, std::memory_order_acquire);
+    last = word.load(std::memory_order_acquire);
+    if (pool.quit.load(std::memory_order_acquire)) break;
+    search_thread(&search_settings.thread_positions[i]);
+    if (pool.busy.fetch_sub(1, std::memory_order_acq_rel) == 1) pool.busy.notify_all();
+  }
+  return nullptr;
+}
+
+void end_search_threads() {
+  pool.quit.store(true, std::memory_order_release);
+  pool.search_id.fetch_add(1, std::memory_order_release);
+  pool.helpers_id.fetch_add(1, std::memory_order_release);
+  pool.search_id.notify_all();
+  pool.helpers_id.notify_all();
+  for (int i = 0; i < pool.count; ++i) pthread_join(pool.handles[i], nullptr);
+  pool.count = 0;
+  pool.quit.store(false, std::memory_order_relaxed);
+  pool.helpers_id.store(pool.search_id.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+}  // namespace
+
+bool start_thread(pthread_t& handle, void* (*entry)(void*), void* arg, size_t stack_bytes) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  bool ok = pthread_attr_setstacksize(&attr, stack_bytes) == 0 && pthread_create(&handle, &attr, entry, arg) == 0;
+  pthread_attr_destroy(&attr);
+  return ok;
+}
+
+int start_search_threads(int n) {
+  end_search_threads();
+  pool.first_search_id = pool.search_id.load(std::memory_order_relaxed);
+  pool.first_helpers_id = pool.helpers_id.load(std::memory_order_relaxed);
+  int started = 0;
+  for (; started < n; ++started)
+    if (started >= startable_threads ||
+        !start_thread(pool.handles[started], run_search_thread, reinterpret_cast<void*>(intptr_t(started)),
+                      SEARCH_STACK_BYTES))
+      break;
+  pool.count = started;
+  return started;
+}
+
+void begin_search_threads() {
+  pool.busy.store(pool.count, std::memory_order_relaxed);
+  pool.search_id.fetch_add(1, std::memory_order_release);
+  pool.search_id.notify_all();
+}
+
+void release_helpers() {
+  const int32_t id = pool.search_id.load(std::memory_order_relaxed);
+  if (pool.helpers_id.load(std::memory_order_relaxed) == id) return;
+  pool.helpers_id.store(id, std::memory_order_release);
+  pool.helpers_id.notify_all();
+}
+
+void wait_search_threads_idle() {
+  for (int32_t b; (b = pool.busy.load(std::memory_order_acquire)) != 0;) pool.busy.wait(b, std::memory_order_acquire);
+}
+
+int search_thread_count() { return pool.count; }
+
+}  // namespace varnok

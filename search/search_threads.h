@@ -1,0 +1,54 @@
+// search/search_threads.h: the search threads. They are started when the
+// thread count is set and live until it changes, asleep between searches; each
+// search wakes them with a new search number. The main search thread (record 0)
+// starts at once, the helpers once it has completed depth 1 (or ended), so that
+// a search always has its first line early, however many threads share a core.
+//
+// Handshake: a search thread runs search N only after "go" has prepared the
+// records for N, and it leaves its record alone once it has left search N; the
+// commands that touch the records or the table wait until every search thread
+// has left the last search (wait_search_threads_idle).
+#pragma once
+#include <pthread.h>
+
+#include <cstddef>
+
+namespace varnok {
+
+// Stack of a search thread: the deepest line (MAX_PLY plies of pvs and
+// qsearch frames, about 6.5 KB each in an optimised build) needs about 1 MB.
+#ifdef VARNOK_SANITIZED
+constexpr size_t SEARCH_STACK_BYTES = size_t(64) << 20;  // instrumented frames are several times larger
+constexpr size_t SMALL_STACK_BYTES = size_t(8) << 20;
+#else
+constexpr size_t SEARCH_STACK_BYTES = size_t(4) << 20;
+constexpr size_t SMALL_STACK_BYTES = size_t(256) << 10;  // the driver and the input reader
+#endif
+
+// Start a thread with an explicit stack size (the default reservation of 8 MB
+// per thread is what runs out first under an address-space limit). False when
+// it cannot be created.
+bool start_thread(pthread_t& handle, void* (*entry)(void*), void* arg, size_t stack_bytes);
+
+// End the running search threads (the caller has made sure none is in a search)
+// and start `n`, one per thread record. Returns how many could be started.
+int start_search_threads(int n);
+
+// Wake the main search thread for a new search; the records are prepared.
+// (The driver only; the count and the threads change only on the command loop.)
+void begin_search_threads();
+
+// Let the helper threads into the running search (main search thread only).
+void release_helpers();
+
+// Wait until every search thread has left the last search.
+void wait_search_threads_idle();
+
+// The most search threads that start_search_threads starts (tests lower it to
+// exercise a failing thread creation); MAX_THREADS normally.
+extern int startable_threads;
+
+// The number of search threads running (0 when none could be started).
+int search_thread_count();
+
+}  // namespace varnok
