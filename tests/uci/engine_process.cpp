@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,32 @@ engine_process_t start_engine(const std::vector<std::string>& args) {
   pid_t pid;
   if (posix_spawn(&pid, VARNOK_BINARY, &actions, nullptr, argv.data(), environ) == 0) e.pid = pid;
   posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  e.to_engine = in[1];
+  e.from_engine = out[0];
+  signal(SIGPIPE, SIG_IGN);
+  return e;
+}
+
+engine_process_t start_engine_with_address_limit(unsigned long long bytes) {
+  int in[2], out[2];
+  engine_process_t e;
+  if (pipe(in) != 0 || pipe(out) != 0) return e;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    close(in[0]);
+    close(in[1]);
+    close(out[0]);
+    close(out[1]);
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_AS, &limit);
+    execl(VARNOK_BINARY, VARNOK_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  e.pid = pid;
   close(in[0]);
   close(out[1]);
   e.to_engine = in[1];

@@ -42,6 +42,10 @@ class engine_test_t : public testing::Test {
   int quit_ms = 10000;
 };
 
+// Start the engine binary with its address space limited to `bytes` (set in
+// the child before it runs the engine, as "ulimit -v" does).
+engine_process_t start_engine_with_address_limit(unsigned long long bytes);
+
 // Send text as it stands (add the newlines yourself).
 void send(engine_process_t& e, const std::string& text);
 

@@ -1,7 +1,8 @@
 // tests/uci/search_commands_test.cpp: what match runners and GUIs rely on,
 // driven through the engine binary: infinite and pondering searches that wait
 // asleep until told, a "go" over a running search, the end of input, a stop
-// that comes at once, and the "go" words searchmoves, nodes and mate.
+// that comes at once, the "go" words searchmoves, nodes and mate, searches
+// under an address-space limit, and counts that hear "stop" and "quit".
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -9,8 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -429,5 +433,66 @@ TEST(SearchCommands, MateEndsTheSearchOnceItsMateIsFound) {
     }
     send(e, "quit\n");
     EXPECT_EQ(finish(e), 0);
+  }
+}
+
+// Under an address-space limit that leaves no room for default-sized thread
+// stacks beside the 128 MB table, every search still searches: its best move
+// comes after info lines, with one thread and with more.
+TEST(SearchCommands, SearchesUnderAnAddressSpaceLimit) {
+#ifdef VARNOK_SANITIZED
+  GTEST_SKIP() << "the sanitizers' shadow memory needs far more address space";
+#endif
+  engine_process_t e = start_engine_with_address_limit(160ull << 20);  // ulimit -v 163840
+  std::string line;
+  ASSERT_TRUE(read_until(e, "hash=", &line));
+  EXPECT_EQ(line, "hash=128MB");
+  const char* const searches[] = {"setoption name Threads value 1\ngo depth 5\n",
+                                  "go wtime 1000 btime 1000\n",
+                                  "setoption name Threads value 4\ngo depth 6\n"};
+  const char* const fen = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3";
+  for (const char* go : searches) {
+    send(e, std::string("position fen ") + fen + "\n" + go);
+    lines_t seen;
+    ASSERT_TRUE(read_until(e, "bestmove", nullptr, &seen)) << go;
+    int deepest = 0;
+    for (const std::string& l : seen)
+      if (l.rfind("info depth ", 0) == 0) deepest = std::max(deepest, std::atoi(l.c_str() + 11));
+    EXPECT_GE(deepest, 1) << go;
+    EXPECT_TRUE(legal_in(fen, best_of(seen.back()))) << go;
+  }
+  send(e, "quit\n");
+  EXPECT_EQ(finish(e), 0);
+}
+
+// A long count does not deafen the engine: "stop" ends a perft or the
+// self-test with a line that says so, an "isready" sent meanwhile is answered
+// after it, counts still run to the end afterwards, and "quit" during a count
+// ends the process at once.
+TEST(SearchCommands, PerftAndTestHearStopAndQuit) {
+  struct {
+    const char* command;
+    const char* stopped;
+  } cases[] = {{"perft 9\n", "info string perft(9) stopped after "}, {"test\n", "info string test stopped"}};
+  for (const auto& c : cases) {
+    engine_process_t e = started_engine();
+    send(e, c.command);
+    usleep(300 * 1000);
+    send(e, "isready\nstop\n");
+    std::string line;
+    ASSERT_TRUE(read_until(e, "info string", &line, nullptr, 5000 * SLOW)) << c.command;
+    EXPECT_EQ(line.compare(0, std::strlen(c.stopped), c.stopped), 0) << line;
+    ASSERT_TRUE(read_line(e, line));
+    EXPECT_EQ(line, "readyok");
+    send(e, "perft 3\n");
+    ASSERT_TRUE(read_line(e, line));
+    EXPECT_EQ(line.rfind("perft(3)=8902, time: ", 0), 0u) << line;
+
+    send(e, c.command);
+    usleep(300 * 1000);
+    const auto t0 = clock_type::now();
+    send(e, "quit\n");
+    EXPECT_EQ(finish(e, 1000), 0) << c.command;
+    EXPECT_LT(ms_since(t0), 1000) << c.command;
   }
 }

@@ -355,7 +355,8 @@ struct soak_t {
     transcript.clear();
     if (chance(15)) command("ucinewgame\n"), varnok::read_fen(*game, varnok::initial_fen);
     if (chance(8)) command("setoption name Hash value " + std::to_string(pick(1, 64)) + "\n");
-    if (chance(10)) command("setoption name Threads value " + std::to_string(pick(0, 4)) + "\n");
+    // Thread counts change between searches, now and then to many threads.
+    if (chance(10)) command("setoption name Threads value " + std::to_string(chance(20) ? 24 : pick(0, 4)) + "\n");
     if (chance(5)) command(std::string("setoption name Ponder value ") + (chance(50) ? "true\n" : "false\n"));
     if (chance(5)) command("stop\n");
     set_position();
