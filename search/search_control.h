@@ -9,8 +9,10 @@
 namespace varnok {
 
 // "go" with the text after the command: parse the limits, compute the budget
-// and start the driver. A search still running is ended first as by "stop"
-// (its best move is printed). Keywords: wtime btime winc binc movestogo depth
+// and start the driver, which wakes the search threads (search_threads.h). A
+// search still running is ended first as by "stop" (its best move is
+// printed), and its helpers are waited for. Without any search thread the
+// answer is a legal move found without a search, after an "info string". Keywords: wtime btime winc binc movestogo depth
 // movetime nodes mate searchmoves, and "ponder" or "infinite" as the first word.
 void go_command(const char* args);
 
@@ -27,12 +29,14 @@ void ponderhit_command();
 void end_of_input();
 
 // Wait until the running search (if any) has printed its best move, without
-// stopping it. For callers that started a search with its own limit (an
-// infinite or pondering search would be waited for until another thread stops it).
+// stopping it, and until every search thread has left it. For callers that
+// started a search with its own limit (an infinite or pondering search would
+// be waited for until another thread stops it).
 void wait_for_search();
 
-// Stop and join the running search, if any: for commands that must not
-// overlap a search (thread records, table size, new game).
+// Stop and join the running search, if any, and wait until every search
+// thread has left it: for commands that must not overlap a search (thread
+// records, table size, new game).
 void finish_search();
 
 // Whether a driver thread has been started and not yet joined.
