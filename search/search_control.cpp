@@ -35,7 +35,7 @@ namespace {
 pthread_t driver;
 bool driver_running = false;
 
-constexpr int POLL_MS = 2;            // the passed hard limit is tested this often until depth 4 is in
+constexpr int POLL_MS = 2;             // the passed hard limit is tested this often until it ends the search
 constexpr int CLOCK_FLOOR_SHARE = 4;   // of the remaining clock, after which the depth floor gives way
 constexpr int MOVETIME_RESERVE = 150;  // ms of a "movetime" kept back for the answer
 

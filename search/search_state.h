@@ -38,7 +38,7 @@ struct search_settings_t {
 //                               only goes from 0 to 1 during a search
 //   done, depth_one_done        written once under the mutex by the main search thread
 //   score, depth, time_index    written by the main search thread only; depth is
-//                               read by the driver, score by the driver after the join
+//                               read by the driver, score by the driver once done is set
 //   the rest                    written before the driver starts, read-only afterwards
 // stop ends the search threads; the best move is printed once they have ended
 // and neither infinite nor pondering is set.
@@ -77,7 +77,7 @@ extern search_settings_t search_settings;
 extern search_status_t search_status;
 
 // Row p: the best line below ply p, ended by 0. Written by the main search
-// thread only; the driver reads it after joining the search threads.
+// thread only; the driver reads it once the main search thread has set done.
 extern move_t pv[MAX_PLY][MAX_PLY];
 
 // How many threads have arrived at each iteration depth (each arrival one
