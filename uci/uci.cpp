@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "core/attacks.h"
 #include "core/clock.h"
@@ -190,16 +191,19 @@ int uci_command_line(int argc, const char* const* argv) {
 namespace {
 
 // The input, read by a thread of its own so that the loop can run a long
-// count while "quit" and "stop" are still heard: lines are queued in order
-// for the loop; a "quit" that arrives while the loop counts (perft, test,
-// bench) ends the process at once, and a "stop" then ends a perft or test
-// early (it is queued as well, where it finds no search).
+// count while "quit" and "stop" are still heard. Lines are queued in order for
+// the loop. A "quit" that arrives while the loop counts (perft, test, bench)
+// ends the process at once; a "stop" ends the perft or test that comes before
+// it in the input, running or still queued (it is queued as well, where it
+// finds no search).
 struct input_t {
   std::mutex mutex;
   std::condition_variable ready;
-  std::deque<std::string> lines;
-  bool ended = false;     // end of input or a read error
-  bool counting = false;  // the loop runs a perft, test or bench line
+  std::deque<std::pair<uint64_t, std::string>> lines;  // with their numbers in the input
+  uint64_t read = 0;       // lines read so far
+  uint64_t last_stop = 0;  // number of the last "stop" line
+  uint64_t counting = 0;   // number of the perft, test or bench line the loop runs; 0: none
+  bool ended = false;      // end of input or a read error
 };
 
 input_t input;
@@ -214,12 +218,16 @@ void* read_input(void*) {
   static char line[65536];
   while (std::fgets(line, sizeof line, stdin)) {
     std::lock_guard<std::mutex> lock(input.mutex);
+    const uint64_t number = ++input.read;
     if (input.counting && starts_with(line, "quit")) {
       std::fflush(stdout);
       std::_Exit(0);
     }
-    if (input.counting && starts_with(line, "stop")) perft_stop.store(true, std::memory_order_relaxed);
-    input.lines.emplace_back(line);
+    if (starts_with(line, "stop")) {
+      input.last_stop = number;
+      if (input.counting) perft_stop.store(true, std::memory_order_relaxed);
+    }
+    input.lines.emplace_back(number, line);
     input.ready.notify_one();
   }
   std::lock_guard<std::mutex> lock(input.mutex);
@@ -231,13 +239,16 @@ void* read_input(void*) {
 // The next line for the loop; false at the end of input.
 bool next_line(std::string& line) {
   std::unique_lock<std::mutex> lock(input.mutex);
-  input.counting = false;
+  input.counting = 0;
   input.ready.wait(lock, [] { return !input.lines.empty() || input.ended; });
   if (input.lines.empty()) return false;
-  line = std::move(input.lines.front());
+  const uint64_t number = input.lines.front().first;
+  line = std::move(input.lines.front().second);
   input.lines.pop_front();
-  input.counting = counting_line(line.c_str());
-  if (input.counting) perft_stop.store(false, std::memory_order_relaxed);
+  if (counting_line(line.c_str())) {
+    input.counting = number;
+    perft_stop.store(input.last_stop > number, std::memory_order_relaxed);  // a stop already read after it
+  }
   return true;
 }
 

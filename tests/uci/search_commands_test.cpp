@@ -465,10 +465,11 @@ TEST(SearchCommands, SearchesUnderAnAddressSpaceLimit) {
   EXPECT_EQ(finish(e), 0);
 }
 
-// A long count does not deafen the engine: "stop" ends a perft or the
-// self-test with a line that says so, an "isready" sent meanwhile is answered
-// after it, counts still run to the end afterwards, and "quit" during a count
-// ends the process at once.
+// A long count does not deafen the engine: a "stop" after a perft or the
+// self-test ends it with a line that says so (also when it comes before the
+// loop has begun the count), an "isready" sent meanwhile is answered after it,
+// counts still run to the end afterwards, and "quit" during a count ends the
+// process at once.
 TEST(SearchCommands, PerftAndTestHearStopAndQuit) {
   struct {
     const char* command;
