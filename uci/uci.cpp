@@ -192,10 +192,13 @@ namespace {
 
 // The input, read by a thread of its own so that the loop can run a long
 // count while "quit" and "stop" are still heard. Lines are queued in order for
-// the loop. A "quit" that arrives while the loop counts (perft, test, bench)
-// ends the process at once; a "stop" ends the perft or test that comes before
-// it in the input, running or still queued (it is queued as well, where it
-// finds no search).
+// the loop. A "quit" that arrives once a count (perft, test, bench) has run
+// for QUIT_AT_ONCE_AFTER_MS ends the process at once; one that comes with the
+// count, as from a script that sends "perft 5" and "quit" together, waits for
+// it. A "stop" ends the perft or test that comes before it in the input,
+// running or still queued (it is queued as well, where it finds no search).
+constexpr uint64_t QUIT_AT_ONCE_AFTER_MS = 500;
+
 struct input_t {
   std::mutex mutex;
   std::condition_variable ready;
@@ -203,6 +206,7 @@ struct input_t {
   uint64_t read = 0;       // lines read so far
   uint64_t last_stop = 0;  // number of the last "stop" line
   uint64_t counting = 0;   // number of the perft, test or bench line the loop runs; 0: none
+  uint64_t counting_since = 0;  // ms, when the loop began it
   bool ended = false;      // end of input or a read error
 };
 
@@ -219,7 +223,7 @@ void* read_input(void*) {
   while (std::fgets(line, sizeof line, stdin)) {
     std::lock_guard<std::mutex> lock(input.mutex);
     const uint64_t number = ++input.read;
-    if (input.counting && starts_with(line, "quit")) {
+    if (input.counting && now_ms() - input.counting_since >= QUIT_AT_ONCE_AFTER_MS && starts_with(line, "quit")) {
       std::fflush(stdout);
       std::_Exit(0);
     }
@@ -247,6 +251,7 @@ bool next_line(std::string& line) {
   input.lines.pop_front();
   if (counting_line(line.c_str())) {
     input.counting = number;
+    input.counting_since = now_ms();
     perft_stop.store(input.last_stop > number, std::memory_order_relaxed);  // a stop already read after it
   }
   return true;

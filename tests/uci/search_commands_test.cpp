@@ -469,7 +469,7 @@ TEST(SearchCommands, SearchesUnderAnAddressSpaceLimit) {
 // self-test ends it with a line that says so (also when it comes before the
 // loop has begun the count), an "isready" sent meanwhile is answered after it,
 // counts still run to the end afterwards, and "quit" during a count ends the
-// process at once.
+// process at once (Uci.PerftCommand: one sent with the count waits for it).
 TEST(SearchCommands, PerftAndTestHearStopAndQuit) {
   struct {
     const char* command;
@@ -490,7 +490,7 @@ TEST(SearchCommands, PerftAndTestHearStopAndQuit) {
     EXPECT_EQ(line.rfind("perft(3)=8902, time: ", 0), 0u) << line;
 
     send(e, c.command);
-    usleep(300 * 1000);
+    usleep(800 * 1000);  // a quit sent together with the count would wait for it
     const auto t0 = clock_type::now();
     send(e, "quit\n");
     EXPECT_EQ(finish(e, 1000), 0) << c.command;
