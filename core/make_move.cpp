@@ -67,7 +67,9 @@ void make_move(position_t& pos, move_t m) {
 
   int dmid = pst_mid[piece][to] - pst_mid[piece][from];
   int dend = pst_end[piece][to] - pst_end[piece][from];
-  ++b->fifty_cnt;
+  // Saturates rather than wrapping: a long game without captures or pawn moves
+  // must not look fresh to the fifty-move rule and the repetition scan.
+  if (b->fifty_cnt < UINT8_MAX) ++b->fifty_cnt;
 
   if (type == PAWN || type == KING) b->phash_key ^= z.piece_keys[from][piece] ^ z.piece_keys[to][piece];
   b->ep = NO_SQ;

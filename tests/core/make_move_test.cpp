@@ -90,6 +90,22 @@ TEST(MakeMove, KnightsOutAndBackReturnToTheStartKey) {
   EXPECT_EQ(pos->board->fifty_cnt, 4);
 }
 
+TEST(MakeMove, PliesWithoutCaptureOrPawnMoveSaturateInsteadOfWrapping) {
+  auto pos = core_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+  const char* shuffle[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  for (int ply = 0; ply < 300; ++ply) {
+    make_move(*pos, mv(shuffle[ply % 4]));
+    pos->board[-1] = pos->board[0];
+    --pos->board;
+    if (ply == 254) {
+      EXPECT_EQ(pos->board->fifty_cnt, 255);
+    }
+  }
+  EXPECT_EQ(pos->board->fifty_cnt, 255);
+  make_move(*pos, mv("e2e4"));
+  EXPECT_EQ(pos->board->fifty_cnt, 0);
+}
+
 TEST(MakeMove, CastlingMovesTheRookAndScoresTwenty) {
   auto pos = core_position("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq -");
   const board_t before = *pos->board;
