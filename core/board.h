@@ -63,6 +63,10 @@ inline void take_back(position_t& pos) {
 // hash_keys[0]; board points at board_stack[0].
 void clear_position(position_t& pos);
 
+// Zero only the line of play (state stack, key history, node count) except the
+// root key, as clear_position does; the ordering tables stay as they are.
+void clear_line(position_t& pos);
+
 // Recompute score_mid and score_end of a state from its mailbox.
 void recompute_scores(board_t& b);
 

@@ -175,7 +175,7 @@ bool read_fen(position_t& pos, const char* text, std::string* error) {
     if (error) *error = std::string("invalid FEN: ") + why;
     return false;
   }
-  clear_position(pos);
+  clear_line(pos);
   root.phash_key = setup_pawn_key(root);
   pos.board_stack[0] = root;
   pos.hash_key = pos.hash_keys[0] = setup_key(root);

@@ -12,7 +12,8 @@ inline constexpr const char* initial_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/R
 
 // Set the record up from a FEN (placement, side, castling, en passant; counters
 // are ignored) and play the moves after a "moves" word. The set-up keys come
-// from the men (setup_key, setup_pawn_key).
+// from the men (setup_key, setup_pawn_key). Only the line of play is reset
+// (clear_line): the ordering tables belong to whoever searches on the record.
 // Returns false, with the reason in *error and the record untouched, when the
 // FEN is rejected. A bad move in the list is reported through *error while the
 // function still returns true (the moves before it stay played).
