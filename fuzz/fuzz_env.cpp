@@ -168,13 +168,76 @@ std::string check_state(const position_t& pos) {
   return "";
 }
 
-int brute_force_moves(const board_t& b, move_t* list) {
+namespace {
+
+// For each piece code and origin, the destinations its kind of man could reach
+// on an empty board by the rules of chess (pawn steps and captures forward,
+// the double step from the start rank, castling steps from the king's home),
+// worked out from rows and columns alone. Only a filter in front of the
+// legality tests: it keeps the search cheap, and a move outside it is no move.
+struct reach_t {
+  uint64_t to[16][64];
+  reach_t() {
+    for (int code = 0; code < 16; ++code)
+      for (int from = 0; from < 64; ++from) {
+        to[code][from] = 0;
+        for (int s = 0; s < 64; ++s)
+          if (code != EMPTY && (code & 7) <= KING && can_reach(code, from, s)) to[code][from] |= bit(s);
+      }
+  }
+  static bool can_reach(int code, int from, int to) {
+    const int dr = row_of(to) - row_of(from), dc = col_of(to) - col_of(from);
+    const int ar = dr < 0 ? -dr : dr, ac = dc < 0 ? -dc : dc;
+    const bool black = code >> 3;
+    if (ar == 0 && ac == 0) return false;
+    switch (code & 7) {
+      case PAWN: {
+        const int forward = black ? 1 : -1;
+        const int start_row = black ? 1 : 6;
+        return (dr == forward && ac <= 1) || (dr == 2 * forward && ac == 0 && row_of(from) == start_row);
+      }
+      case KNIGHT: return (ar == 1 && ac == 2) || (ar == 2 && ac == 1);
+      case BISHOP: return ar == ac;
+      case ROOK: return ar == 0 || ac == 0;
+      case QUEEN: return ar == ac || ar == 0 || ac == 0;
+      default: return (ar <= 1 && ac <= 1) || (ar == 0 && ac == 2 && from == (black ? 4 : 60));
+    }
+  }
+};
+
+const reach_t reach;
+
+// The squares seen from s along the eight lines, up to and including the
+// first man on each, read from the mailbox.
+uint64_t lines_up_to_men(const board_t& b, int s) {
+  static const int steps[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+  uint64_t seen = 0;
+  for (const auto& step : steps)
+    for (int r = row_of(s) + step[0], c = col_of(s) + step[1]; r >= 0 && r < 8 && c >= 0 && c < 8;
+         r += step[0], c += step[1]) {
+      seen |= bit(r * 8 + c);
+      if (b.squares[r * 8 + c] != EMPTY) break;
+    }
+  return seen;
+}
+
+}  // namespace
+
+int brute_force_moves(const board_t& b, move_t* list, bool stop_at_men) {
   int n = 0;
-  for (int from = 0; from < 64; ++from) {
-    if (!(b.occ[b.side] & bit(from))) continue;
-    const bool pawn = (b.squares[from] & 7) == PAWN;
-    for (int to = 0; to < 64; ++to) {
-      const bool last_row = pawn && (row_of(to) == 0 || row_of(to) == 7);
+  for (uint64_t men = b.occ[b.side]; men; men &= men - 1) {
+    const int from = __builtin_ctzll(men);
+    const int code = b.squares[from];
+    if (code == EMPTY || (code & 7) > KING) continue;  // a broken mailbox: check_state reports it
+    const int type = code & 7;
+    uint64_t candidates = reach.to[code][from];
+    if (stop_at_men) {
+      candidates &= ~b.occ[b.side];
+      if (type == BISHOP || type == ROOK || type == QUEEN) candidates &= lines_up_to_men(b, from);
+    }
+    for (; candidates; candidates &= candidates - 1) {
+      const int to = __builtin_ctzll(candidates);
+      const bool last_row = type == PAWN && (row_of(to) == 0 || row_of(to) == 7);
       for (int promo = last_row ? 1 : 0; promo <= (last_row ? 4 : 0); ++promo) {
         const move_t m = make_move_code(from, to) | (promo << 13);
         if (is_pseudo_legal(b, m) && legal_move(b, m)) list[n++] = m;

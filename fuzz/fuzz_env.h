@@ -31,9 +31,13 @@ std::string bounded_line(const std::string& line);
 // position key and the piece-square sums), else what disagrees.
 std::string check_state(const varnok::position_t& pos);
 
-// Legal moves of the current state, found without the generators: every
-// origin, destination and promotion put through is_pseudo_legal and
-// legal_move. Writes them to list (room for MAX_MOVES) and returns the count.
-int brute_force_moves(const varnok::board_t& b, varnok::move_t* list);
+// Legal moves of the current state, found without the generators: every own
+// man, every destination its kind of man could reach on an empty board and
+// every promotion, put through is_pseudo_legal and legal_move. Writes them to
+// list (room for MAX_MOVES) and returns the count. With stop_at_men,
+// destinations holding an own man and squares behind the first man on a
+// slider's line are not tried: the same moves with fewer calls, for counting
+// replies once the full search has tried those rejections at the root.
+int brute_force_moves(const varnok::board_t& b, varnok::move_t* list, bool stop_at_men = false);
 
 }  // namespace varnok_fuzz

@@ -38,7 +38,7 @@ uint64_t brute_force_perft2(position_t& pos) {
   uint64_t leaves = 0;
   for (int i = 0; i < n; ++i) {
     make_move(pos, root[i]);
-    leaves += static_cast<uint64_t>(varnok_fuzz::brute_force_moves(*pos.board, replies));
+    leaves += static_cast<uint64_t>(varnok_fuzz::brute_force_moves(*pos.board, replies, true));
     take_back(pos);
   }
   return leaves;
