@@ -95,12 +95,13 @@ std::string take_output() {
   return text;
 }
 
-void reset_engine() {
+void reset_engine(bool searched) {
   stop_command();
   if (search_settings.max_threads != 1) set_threads_option(1);
   if (hash_store.size != (uint64_t(1) << 20)) set_hash_option(1);
   search_settings.ponder = 0;
-  uci_command("ucinewgame\n");
+  // Only a search writes the table and the thread records' ordering tables.
+  uci_command(searched ? "ucinewgame\n" : "position startpos\n");
   take_output();
 }
 

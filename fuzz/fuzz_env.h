@@ -15,8 +15,10 @@ namespace varnok_fuzz {
 void start_engine_in_process();
 
 // End any search, then put the engine back to one thread, a 1 MB table, Ponder
-// off and a new game, and drop the captured output.
-void reset_engine();
+// off and the initial position, and drop the captured output. After an input
+// that searched (`searched`), a new game: the table and the ordering tables
+// are cleared too, which an input without a search leaves as they were.
+void reset_engine(bool searched);
 
 // Everything the engine printed since the last call (or reset).
 std::string take_output();

@@ -91,6 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (legal == 0 ? move != "(none)" : !parse_legal_move(*game.board, move.c_str(), move.size()))
     fail("bestmove " + move + " with " + std::to_string(legal) + " legal moves", command, output);
 
-  varnok_fuzz::reset_engine();
+  varnok_fuzz::reset_engine(true);
   return 0;
 }
