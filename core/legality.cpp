@@ -100,6 +100,9 @@ int is_pseudo_legal(const board_t& b, move_t m) {
       return (_b_piece_area[p & 7][from] & bit(to)) && !(_b_line[from][to] & all);
     default: {  // king
       if (to - from != 2 && to - from != -2) return (_b_piece_area[KING][from] & bit(to)) != 0;
+      // Two squares along the rank only from the king's home: a word such as
+      // c8a8 from a killer or the table is no castling (and has no b-file square).
+      if (from != (b.side == WHITE ? 60 : 4)) return 0;
       const int passed = (from + to) / 2;
       if (!b.c_flag || q != EMPTY || b.squares[passed] != EMPTY) return 0;
       if (to > from) return b.c_flag & (b.side == WHITE ? CASTLE_WK : CASTLE_BK);

@@ -93,6 +93,13 @@ TEST(Legality, PseudoLegalityOfMovesFromElsewhere) {
       {"4k3/8/8/4p3/8/5N2/8/4K3 w - -", mv("f3e5"), 1},
       {"4k3/8/8/8/8/2N5/8/4K3 w - -", mv("c3c5"), 0},    // knight off its pattern
       {"4k3/8/8/8/8/8/P7/4K3 w - -", mv("a2a5"), 0},     // pawn three squares
+      // Two-square king words away from home, as killers and table moves of a
+      // rook or queen become where the king now stands, while castling rights
+      // remain: c8a8 has no square west of its destination.
+      {"2k5/8/8/8/8/8/8/R3K2R b KQ -", mv("c8a8"), 0},
+      {"r3k2r/8/8/8/8/8/8/2K5 w kq -", mv("c1a1"), 0},
+      {"r3k2r/8/8/8/8/8/8/5K2 w kq -", mv("f1h1"), 0},
+      {"6k1/8/8/8/8/8/8/R3K2R b KQ -", mv("g8a7"), 0},  // to - from == 2 across the board edge
   };
   for (const auto& c : cases) {
     auto pos = core_position(c.fen);
