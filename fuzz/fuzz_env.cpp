@@ -172,10 +172,11 @@ std::string check_state(const position_t& pos) {
 namespace {
 
 // For each piece code and origin, the destinations its kind of man could reach
-// on an empty board by the rules of chess (pawn steps and captures forward,
-// the double step from the start rank, castling steps from the king's home),
-// worked out from rows and columns alone. Only a filter in front of the
-// legality tests: it keeps the search cheap, and a move outside it is no move.
+// on an empty board, worked out from rows and columns alone: the lines and
+// jumps of the pieces, one or two rows forward for a pawn (straight or
+// diagonal, from any rank) and one square or two along the rank for a king
+// (from any square). Only a filter in front of the legality tests, wide enough
+// that they still turn down the double steps and castlings that are no moves.
 struct reach_t {
   uint64_t to[16][64];
   reach_t() {
@@ -194,14 +195,13 @@ struct reach_t {
     switch (code & 7) {
       case PAWN: {
         const int forward = black ? 1 : -1;
-        const int start_row = black ? 1 : 6;
-        return (dr == forward && ac <= 1) || (dr == 2 * forward && ac == 0 && row_of(from) == start_row);
+        return (dr == forward || dr == 2 * forward) && ac <= 1;
       }
       case KNIGHT: return (ar == 1 && ac == 2) || (ar == 2 && ac == 1);
       case BISHOP: return ar == ac;
       case ROOK: return ar == 0 || ac == 0;
       case QUEEN: return ar == ac || ar == 0 || ac == 0;
-      default: return (ar <= 1 && ac <= 1) || (ar == 0 && ac == 2 && from == (black ? 4 : 60));
+      default: return (ar <= 1 && ac <= 1) || (ar == 0 && ac == 2);
     }
   }
 };
