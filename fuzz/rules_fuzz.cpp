@@ -44,7 +44,7 @@ namespace {
 
 // Moves played per input after the set-up. Short lines keep an input cheap;
 // longer games come from the set-up's move list.
-constexpr int MAX_LINE = 16;
+constexpr int MAX_LINE = 12;
 constexpr int STACK_ROOM = MAX_PLY - 4;  // pushes stop here, leaving room for perft 2
 constexpr unsigned KEY_SEED = 12;
 
@@ -186,7 +186,7 @@ std::string check_board() {
 // en-passant square (not the engine's keys, which are under test). The checks
 // are deterministic, so a board met again need not be checked again; many
 // inputs the fuzzer derives from one another end on the same board.
-constexpr int CHECKED_BITS = 20;
+constexpr int CHECKED_BITS = 22;
 uint64_t checked[1 << CHECKED_BITS];
 
 uint64_t board_hash(const board_t& b) {

@@ -1,8 +1,7 @@
 // fuzz/uci_lines_fuzz.cpp: arbitrary bytes fed to the command loop as input
 // lines, the way the engine reads them (pieces of at most 65,535 characters,
 // each ending at a newline when there is one). Searches, perft and the
-// options are capped (fuzz_env.h), "go" lines after the fourth are left out,
-// and "quit" ends the input, not the process.
+// options are capped (fuzz_env.h); "quit" ends the input, not the process.
 // After each input every search is stopped and joined, and then every "go"
 // must have had exactly one "bestmove" line, every "isready" one "readyok",
 // and the game position must still agree with itself.
@@ -45,9 +44,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t LINE_ROOM = 65535;
-  // A "go" over a running search waits for it, and every timed search runs
-  // to depth 4 first: past a few, more searches cost much and find little.
-  constexpr size_t MAX_GOES = 4;
   const std::string input(reinterpret_cast<const char*>(data), size);
   size_t goes = 0, readies = 0;
   for (size_t at = 0; at < input.size();) {
@@ -60,10 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (raw.compare(0, 4, "quit") == 0) break;
     const std::string line = varnok_fuzz::bounded_line(raw);
     if (line.empty()) continue;
-    if (line.compare(0, 2, "go") == 0 && ++goes > MAX_GOES) {
-      --goes;
-      continue;
-    }
+    if (line.compare(0, 2, "go") == 0) ++goes;
     if (line.compare(0, 7, "isready") == 0) ++readies;
     if (!varnok::uci_command(line.c_str())) break;
   }
