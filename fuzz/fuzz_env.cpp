@@ -107,7 +107,9 @@ void reset_engine(bool searched) {
 
 std::string bounded_line(const std::string& line) {
   // Order as in the command table: a line goes to the first prefix it matches.
-  if (starts_with(line, "quit") || starts_with(line, "test")) return "";
+  // "bench" searches 45 positions, each after clearing the tables: a third of
+  // a second even at depth 1 here.
+  if (starts_with(line, "quit") || starts_with(line, "test") || starts_with(line, "bench")) return "";
   if (starts_with(line, "perft")) return cap_value(line, "perft", 3, MAX_PLY);
   if (starts_with(line, "setoption name Hash value"))
     return cap_value(line, "setoption name Hash value", 16, INT64_MAX);

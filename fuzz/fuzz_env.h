@@ -25,7 +25,8 @@ std::string take_output();
 
 // The line as the command loop would read it, with the limits that would make
 // it slow capped: go depth 3 and short clocks, Hash 16 MB, Threads 4, perft 3.
-// Lines that would end the process or run the self-test come back empty.
+// Lines that would end the process or run the self-test or the bench come
+// back empty.
 std::string bounded_line(const std::string& line);
 
 // Empty when the state agrees with itself (men, bitboards, king squares,
