@@ -31,12 +31,12 @@
 #include "core/hash_keys.h"
 #include "core/legality.h"
 #include "core/make_move.h"
+#include "core/move_text.h"
 #include "core/movegen.h"
 #include "core/perft.h"
 #include "eval/eval_tables.h"
 #include "fuzz/fuzz_env.h"
-#include "search/search_state.h"
-#include "uci/uci.h"
+#include "uci/engine.h"
 
 using namespace varnok;
 
@@ -227,13 +227,11 @@ std::string check_final(const residue_t& r, int quiet_plies) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  init_tables();
-  pos = new position_t();
-  clear_position(*pos);
-  draw_hash_keys(*pos, KEY_SEED);
   FILE* memory = fmemopen(print_buffer, sizeof print_buffer, "w");
   if (!memory) std::abort();
   stdout = memory;
+  // The engine's start-up with the smallest table; no search ever runs.
+  pos = &start_engine(1, 1, KEY_SEED);
   return 0;
 }
 
