@@ -3,8 +3,9 @@
 # targets as CI does (clang, AddressSanitizer and UBSan, in build-fuzz), runs
 # every target at once for SECONDS, each pinned to its own core, from the
 # corpus in the repository, then merges each target's new inputs with that
-# corpus (libFuzzer -merge=1 into a fresh folder, which keeps a smallest set
-# of inputs with all the coverage) and reports per target and overall the
+# corpus (libFuzzer -merge=1 into a fresh folder, counting edges only, which
+# keeps a small set of inputs that reach every edge) and reports per target
+# and overall the
 # executions, the rate, the coverage and what the new inputs add.
 # With --update-corpus, a merged corpus replaces the one in fuzz/corpus/
 # wherever the new inputs add coverage.
@@ -65,7 +66,8 @@ for i in "${!targets[@]}"; do
   cp "fuzz/corpus/$t/"* "$out/$t/added/" 2>/dev/null || true
   "$build/fuzz/varnok_fuzz_$t" -merge=1 "$out/$t/added" "$out/$t/new" >"$out/$t/added.log" 2>&1
   added=$(grep -aE 'MERGE-OUTER: [0-9]+ new files' "$out/$t/added.log" | sed -E 's/.*: ([0-9]+) new files with ([0-9]+) new features added; ([0-9]+) new coverage edges.*/\1 files, \2 features, \3 edges/')
-  "$build/fuzz/varnok_fuzz_$t" -merge=1 "$out/$t/merged" "fuzz/corpus/$t" "$out/$t/new" >"$out/$t/merged.log" 2>&1
+  "$build/fuzz/varnok_fuzz_$t" -merge=1 -use_counters=0 "$out/$t/merged" "fuzz/corpus/$t" "$out/$t/new" \
+    >"$out/$t/merged.log" 2>&1
   files=$(ls "$out/$t/merged" | wc -l)
   bytes=$(cat "$out/$t/merged/"* 2>/dev/null | wc -c)
   printf '%-10s %14d %9d %6s %7s  %s; new inputs add %s; merged: %d files, %d bytes\n' "$t" "$execs" \
