@@ -213,16 +213,20 @@ void piece_terms(const board_t& b, eval_state_t& st) {
   const uint64_t full = me.full_attacks;
   const uint64_t enemy_pieces = b.occ[o] & ~all_pawns;  // enemy king included
 
-  // Control of the squares in front of passed pawns, either colour's.
-  add(mid, end, passer_path_control, popcount(st.passers & full));
+  // Control of the squares in front of passed pawns, either colour's. This
+  // and the two threat sets are mostly empty: count only when they are not.
+  if (const uint64_t controlled = st.passers & full) add(mid, end, passer_path_control, popcount(controlled));
   // Enemy men not defended by enemy pawns and attacked by us.
   add(mid, end, loose_man_attack, popcount(b.occ[o] & mobility_area & full));
   // Pawns defended by us that attack enemy pieces.
-  add(mid, end, pawn_threat, popcount(pawn_attack_set<c>(own_pawns & full) & enemy_pieces));
+  if (const uint64_t threats = pawn_attack_set<c>(own_pawns & full) & enemy_pieces)
+    add(mid, end, pawn_threat, popcount(threats));
   // Defended pushes that would attack enemy pieces.
-  add(mid, end, push_threat, popcount(pawn_attack_set<c>(me.pushes & full) & enemy_pieces));
-  // Bishop pair.
-  if (popcount(b.piece_occ[BISHOP] & own) >= 2) add(mid, end, bishop_pair);
+  if (const uint64_t threats = pawn_attack_set<c>(me.pushes & full) & enemy_pieces)
+    add(mid, end, push_threat, popcount(threats));
+  // Bishop pair: at least two bishops, that is more than the lowest one.
+  const uint64_t own_bishops = b.piece_occ[BISHOP] & own;
+  if (own_bishops & (own_bishops - 1)) add(mid, end, bishop_pair);
 
   st.mid += sign * mid;
   st.end += sign * end;
