@@ -59,6 +59,9 @@ inline void take_back(position_t& pos) {
   pos.hash_key = pos.hash_keys[pos.hash_keys_idx];
 }
 
+// Take back a make_move_board_only: the keys never moved.
+inline void take_back_board(position_t& pos) { --pos.board; }
+
 // Zero the whole record except the root key, which survives in hash_key and
 // hash_keys[0]; board points at board_stack[0].
 void clear_position(position_t& pos);

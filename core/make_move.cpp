@@ -51,13 +51,20 @@ inline uint64_t moved_key(const board_t& b, uint64_t key, move_t m) {
 
 uint64_t key_after_move(const board_t& b, uint64_t key, move_t m) { return moved_key(b, key, m); }
 
-void make_move(position_t& pos, move_t m) {
+namespace {
+
+// The move on a pushed copy. With `full` false the position key, the key
+// history, the pawn key, the piece-square sums and the node count are left as
+// they were: what a move-path count (perft) never reads.
+template <bool full>
+void play_move(position_t& pos, move_t m) {
   const int to = move_to(m), from = move_from(m), promo = move_promo(m);
-  const uint64_t key = moved_key(*pos.board, pos.hash_key, m);
+  uint64_t key = 0;
+  if constexpr (full) key = moved_key(*pos.board, pos.hash_key, m);
   board_t* b = pos.board + 1;
   *b = *pos.board;
   pos.board = b;
-  count_node(pos);
+  if constexpr (full) count_node(pos);
   b->last_move = m;
 
   const z_keys_t& z = shared_z_keys;
@@ -71,7 +78,7 @@ void make_move(position_t& pos, move_t m) {
   // must not look fresh to the fifty-move rule and the repetition scan.
   if (b->fifty_cnt < UINT8_MAX) ++b->fifty_cnt;
 
-  if (type == PAWN || type == KING) b->phash_key ^= z.piece_keys[from][piece] ^ z.piece_keys[to][piece];
+  if (full && (type == PAWN || type == KING)) b->phash_key ^= z.piece_keys[from][piece] ^ z.piece_keys[to][piece];
   b->ep = NO_SQ;
 
   b->squares[from] = EMPTY;
@@ -88,7 +95,7 @@ void make_move(position_t& pos, move_t m) {
     // Saturate: captures of promoted men could otherwise wrap the byte past 255.
     const int phase = b->phase + piece_phase[captured & 7];
     b->phase = static_cast<uint8_t>(phase < 255 ? phase : 255);
-    if ((captured & 7) == PAWN) b->phash_key ^= z.piece_keys[to][captured];
+    if (full && (captured & 7) == PAWN) b->phash_key ^= z.piece_keys[to][captured];
     b->c_flag &= rook_c_flag_mask[to];
   }
 
@@ -118,7 +125,7 @@ void make_move(position_t& pos, move_t m) {
     b->fifty_cnt = 0;
     if (promo) {
       const int pc = 8 * us, np = promo + pc;
-      b->phash_key ^= z.piece_keys[to][pc];
+      if (full) b->phash_key ^= z.piece_keys[to][pc];
       b->squares[to] = static_cast<uint8_t>(np);
       b->piece_occ[promo] |= bit(to);
       b->piece_occ[PAWN] &= ~bit(to);
@@ -131,26 +138,33 @@ void make_move(position_t& pos, move_t m) {
       const int c = to ^ 8, ec = 8 * (us ^ 1), cp = b->squares[c];
       dmid += pst_mid[ec][c];
       dend += pst_end[ec][c];
-      b->phash_key ^= z.piece_keys[c][cp];
+      if (full) b->phash_key ^= z.piece_keys[c][cp];
       b->squares[c] = EMPTY;
       b->occ[us ^ 1] &= ~bit(c);
       b->piece_occ[PAWN] &= ~bit(c);
     }
   }
 
-  if (us == WHITE) {
-    b->score_mid = static_cast<int16_t>(b->score_mid + dmid);
-    b->score_end = static_cast<int16_t>(b->score_end + dend);
-  } else {
-    b->score_mid = static_cast<int16_t>(b->score_mid - dmid);
-    b->score_end = static_cast<int16_t>(b->score_end - dend);
+  if constexpr (full) {
+    if (us == WHITE) {
+      b->score_mid = static_cast<int16_t>(b->score_mid + dmid);
+      b->score_end = static_cast<int16_t>(b->score_end + dend);
+    } else {
+      b->score_mid = static_cast<int16_t>(b->score_mid - dmid);
+      b->score_end = static_cast<int16_t>(b->score_end - dend);
+    }
+    pos.hash_key = key;
+    pos.hash_keys[++pos.hash_keys_idx] = key;
   }
-
-  pos.hash_key = key;
-  pos.hash_keys[++pos.hash_keys_idx] = key;
   b->side ^= 1;
   set_pins_and_checks(*b);
 }
+
+}  // namespace
+
+void make_move(position_t& pos, move_t m) { play_move<true>(pos, m); }
+
+void make_move_board_only(position_t& pos, move_t m) { play_move<false>(pos, m); }
 
 void make_null_move(position_t& pos) {
   board_t* b = pos.board + 1;

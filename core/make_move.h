@@ -9,6 +9,11 @@ namespace varnok {
 // set_pins_and_checks. `m` must be legal in the current state.
 void make_move(position_t& pos, move_t m);
 
+// make_move for counting move paths (perft): the same board, pins and check,
+// but the keys, the key history, the piece-square sums and the node count stay
+// stale. Undone by take_back_board, never by take_back.
+void make_move_board_only(position_t& pos, move_t m);
+
 // Push a copy of the current state with the other side to move: no en-passant
 // square, no last move, the keys updated, no node counted. Undone by take_back.
 void make_null_move(position_t& pos);

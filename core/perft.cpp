@@ -116,9 +116,9 @@ uint64_t perft(position_t& pos, int depth, int verify) {
   if (perft_stop.load(std::memory_order_relaxed)) return leaves;
   for (int i = 0; i < count; ++i) {
     if (!legal_move(b, list[i])) continue;
-    make_move(pos, list[i]);
+    make_move_board_only(pos, list[i]);
     leaves += perft(pos, depth - 1, verify);
-    take_back(pos);
+    take_back_board(pos);
   }
   return leaves;
 }
