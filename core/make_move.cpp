@@ -57,10 +57,8 @@ namespace {
 // history, the pawn key, the piece-square sums and the node count are left as
 // they were: what a move-path count (perft) never reads.
 template <bool full>
-void play_move(position_t& pos, move_t m) {
+void play_move(position_t& pos, move_t m, uint64_t key) {
   const int to = move_to(m), from = move_from(m), promo = move_promo(m);
-  uint64_t key = 0;
-  if constexpr (full) key = moved_key(*pos.board, pos.hash_key, m);
   board_t* b = pos.board + 1;
   *b = *pos.board;
   pos.board = b;
@@ -162,9 +160,11 @@ void play_move(position_t& pos, move_t m) {
 
 }  // namespace
 
-void make_move(position_t& pos, move_t m) { play_move<true>(pos, m); }
+void make_move(position_t& pos, move_t m) { play_move<true>(pos, m, moved_key(*pos.board, pos.hash_key, m)); }
 
-void make_move_board_only(position_t& pos, move_t m) { play_move<false>(pos, m); }
+void make_move(position_t& pos, move_t m, uint64_t key) { play_move<true>(pos, m, key); }
+
+void make_move_board_only(position_t& pos, move_t m) { play_move<false>(pos, m, 0); }
 
 void make_null_move(position_t& pos) {
   board_t* b = pos.board + 1;

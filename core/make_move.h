@@ -9,6 +9,9 @@ namespace varnok {
 // set_pins_and_checks. `m` must be legal in the current state.
 void make_move(position_t& pos, move_t m);
 
+// make_move when the caller already has key_after_move(*pos.board, pos.hash_key, m).
+void make_move(position_t& pos, move_t m, uint64_t key);
+
 // make_move for counting move paths (perft): the same board, pins and check,
 // but the keys, the key history, the piece-square sums and the node count stay
 // stale. Undone by take_back_board, never by take_back.

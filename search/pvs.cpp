@@ -206,9 +206,10 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
         mp.stage = STAGE_CAPTURES;
         for (move_t m; (m = next_move(mp, pos, hash_mv, ply)) != 0;) {
           if (same_move(m, hash_mv) && ((m & QUIET_MARK) || SEE(b, m) < 0)) continue;
-          prefetch_hash(key_after_move(b, pos.hash_key, m));
+          const uint64_t child_key = key_after_move(b, pos.hash_key, m);
+          prefetch_hash(child_key);
           if (!legal_move(b, m)) continue;
-          make_move(pos, m);
+          make_move(pos, m, child_key);
           int v = -pvs(pos, NODE_NON_PV, -rbeta, -rbeta + 1, depth - PROBCUT_REDUCTION, ply + 1, ALLOW_NULL);
           take_back(pos);
           if (v >= rbeta) return v;
@@ -241,7 +242,8 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
       }
       if (stage == STAGE_BAD_CAPTURES && move_score(m) < -BAD_CAPTURE_MARGIN * depth) continue;
     }
-    prefetch_hash(key_after_move(b, pos.hash_key, m));
+    const uint64_t child_key = key_after_move(b, pos.hash_key, m);
+    prefetch_hash(child_key);
     if (!legal_move(b, m)) continue;
 
     int nd = depth - 1;
@@ -253,7 +255,7 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
       if (v < sbeta) nd = depth;
     }
 
-    make_move(pos, m);
+    make_move(pos, m, child_key);
     ++n;
     if (pv_node && main_thread) pv[ply + 1][0] = 0;
 

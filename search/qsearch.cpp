@@ -66,9 +66,10 @@ int qsearch(position_t& pos, bool pv, int alpha, int beta, int qdepth, int ply) 
   move_t best_move = hash_mv;
   int bound = BOUND_UPPER;
   for (move_t m; (m = next_move(mp, pos, hash_mv, ply)) != 0;) {
-    prefetch_hash(key_after_move(b, pos.hash_key, m));
+    const uint64_t child_key = key_after_move(b, pos.hash_key, m);
+    prefetch_hash(child_key);
     if (!legal_move(b, m)) continue;
-    make_move(pos, m);
+    make_move(pos, m, child_key);
     int v = -qsearch(pos, false, -beta, -alpha, qdepth - 1, ply + 1);
     take_back(pos);
     if (v <= best) continue;
