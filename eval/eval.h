@@ -2,6 +2,7 @@
 // Tables come from eval_tables.h; the pawn hash entries are written here.
 #pragma once
 #include "core/board.h"
+#include "eval/eval_tables.h"
 
 namespace varnok {
 
@@ -11,6 +12,10 @@ namespace varnok {
 // Needs both kings on the board and no pawn on rank 1 or 8. Safe to call from
 // any thread at any time; its only side effect is the pawn hash store on a miss.
 int eval(const board_t& b);
+
+// Start loading b's pawn hash entry, for an eval that may follow: the table is
+// far larger than the caches, so a probe without it mostly waits for memory.
+inline void prefetch_pawn_entry(const board_t& b) { __builtin_prefetch(&shared_phash[b.phash_key & PHASH_MASK]); }
 
 // The pawn part of the evaluation as the pawn hash caches it: pawn structure,
 // king proximity of the pawns, shelter and storm, white minus black, each sum

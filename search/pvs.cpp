@@ -127,6 +127,7 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
   if (excluded) {
     static_eval = in_check ? mated_in(ply) : eval(b);
   } else {
+    if (!in_check) prefetch_pawn_entry(b);
     data = get_hash_data(pos);
     if (data) {
       hash_mv = hash_move(data);

@@ -25,6 +25,7 @@ int qsearch(position_t& pos, bool pv, int alpha, int beta, int qdepth, int ply) 
   // 4. Table: a hit needs a matching check word, a non-zero data word and a
   // pseudo-legal move (when it has one).
   const int td = (b.in_check || qdepth == 0) ? 0 : -1;
+  if (!b.in_check) prefetch_pawn_entry(b);
   uint64_t data = get_hash_data(pos);
   move_t hash_mv = 0;
   int hash_s = 0;
