@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/attacks.h"
+#include "core/large_pages.h"
 #include "core/types.h"
 
 namespace varnok {
@@ -206,8 +207,10 @@ phash_entry_t* shared_phash = nullptr;
 namespace {
 
 // The pawn hash lives in static storage, zero from the start, so obtaining it
-// cannot fail; shared_phash points at it once the tables are built.
-phash_entry_t phash_block[PHASH_ENTRIES];
+// cannot fail; shared_phash points at it once the tables are built. It starts
+// on a 2 MB boundary so that it can be backed by large pages, like the
+// transposition table: probes land anywhere in its 6 MB.
+alignas(LARGE_PAGE) phash_entry_t phash_block[PHASH_ENTRIES];
 
 }  // namespace
 
@@ -295,6 +298,7 @@ void init_eval_tables() {
   init_file_masks();
   init_king_zones();
   init_distance();
+  advise_large_pages(phash_block, sizeof phash_block);
   shared_phash = phash_block;
   init_piece_square_tables();
 }
