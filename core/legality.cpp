@@ -44,6 +44,13 @@ void set_pins_and_checks(board_t& b) {
   b.in_check = check;
 }
 
+bool king_step_safe(const board_t& b, int from, int to) {
+  const uint64_t own = b.occ[b.side], enemy = b.occ[b.side ^ 1];
+  // Lift the king so that a checking slider's ray passes through its origin.
+  const uint64_t enemy_left = enemy & ~bit(to);
+  return !square_attacked(b, to, ((own & ~bit(from)) | bit(to)) | enemy_left, enemy_left);
+}
+
 int legal_move(const board_t& b, move_t m) {
   const int k = b.k_sq[b.side];
   if (k == NO_SQ) return 0;
@@ -55,9 +62,7 @@ int legal_move(const board_t& b, move_t m) {
       if (b.in_check) return 0;
       if (square_attacked(b, (from + to) / 2, own | enemy, enemy)) return 0;
     }
-    // Lift the king so that a checking slider's ray passes through its origin.
-    const uint64_t enemy_left = enemy & ~bit(to);
-    return !square_attacked(b, to, ((own & ~bit(from)) | bit(to)) | enemy_left, enemy_left);
+    return king_step_safe(b, from, to);
   }
 
   const bool en_passant = to == b.ep && (b.squares[from] & 7) == PAWN;

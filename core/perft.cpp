@@ -45,11 +45,16 @@ uint64_t bulk_count(const board_t& b) {
   return n;
 }
 
-// The king's pseudo-legal moves, castling first, as quiet_moves orders them.
-move_t* king_moves(const board_t& b, move_t* out) {
-  out = castling_moves(b, out);
+// The king's legal moves, counted: castling through legal_move, the steps by
+// the safety test alone.
+uint64_t king_move_count(const board_t& b) {
+  move_t castles[MAX_MOVES];
+  const move_t* castles_end = castling_moves(b, castles);
+  uint64_t n = 0;
+  for (const move_t* m = castles; m != castles_end; ++m) n += legal_move(b, *m);
   const int k = b.k_sq[b.side];
-  return add_moves(out, k, _b_piece_area[KING][k] & ~b.occ[b.side]);
+  for (uint64_t steps = _b_piece_area[KING][k] & ~b.occ[b.side]; steps;) n += king_step_safe(b, k, pop_lsb(steps));
+  return n;
 }
 
 bool in_list(const move_t* list, int count, move_t m) {
@@ -105,8 +110,8 @@ uint64_t perft(position_t& pos, int depth, int verify) {
     count += material;
     if (verify && !checks_generator_agrees(pos, list, count)) return 0;
   } else {
-    leaves = b.side == WHITE ? bulk_count<WHITE>(b) : bulk_count<BLACK>(b);
-    count = static_cast<int>(king_moves(b, list) - list);
+    // Depth 1 without check, pin or en-passant capture: counted, not generated.
+    return (b.side == WHITE ? bulk_count<WHITE>(b) : bulk_count<BLACK>(b)) + king_move_count(b);
   }
 
   if (depth == 1) {
