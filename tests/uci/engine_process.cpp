@@ -14,6 +14,20 @@ extern char** environ;
 
 namespace varnok_test {
 
+namespace {
+
+// The test's ends of the two pipes once the engine has been started with the others.
+engine_process_t parent_side(engine_process_t e, const int in[2], const int out[2]) {
+  close(in[0]);
+  close(out[1]);
+  e.to_engine = in[1];
+  e.from_engine = out[0];
+  signal(SIGPIPE, SIG_IGN);
+  return e;
+}
+
+}  // namespace
+
 engine_process_t start_engine(const std::vector<std::string>& args) {
   int in[2], out[2];
   engine_process_t e;
@@ -31,12 +45,7 @@ engine_process_t start_engine(const std::vector<std::string>& args) {
   pid_t pid;
   if (posix_spawn(&pid, VARNOK_BINARY, &actions, nullptr, argv.data(), environ) == 0) e.pid = pid;
   posix_spawn_file_actions_destroy(&actions);
-  close(in[0]);
-  close(out[1]);
-  e.to_engine = in[1];
-  e.from_engine = out[0];
-  signal(SIGPIPE, SIG_IGN);
-  return e;
+  return parent_side(e, in, out);
 }
 
 engine_process_t start_engine_with_address_limit(unsigned long long bytes) {
@@ -57,12 +66,7 @@ engine_process_t start_engine_with_address_limit(unsigned long long bytes) {
     _exit(127);
   }
   e.pid = pid;
-  close(in[0]);
-  close(out[1]);
-  e.to_engine = in[1];
-  e.from_engine = out[0];
-  signal(SIGPIPE, SIG_IGN);
-  return e;
+  return parent_side(e, in, out);
 }
 
 void send(engine_process_t& e, const std::string& text) {
