@@ -55,8 +55,7 @@ int main(int argc, char** argv) {
     go_command(go.c_str());
     wait_for_search();
     uint64_t ms = now_ms() - t0;
-    uint64_t nodes = 0;
-    for (int t = 0; t < search_settings.max_threads; ++t) nodes += search_settings.thread_positions[t].nodes.load();
+    const uint64_t nodes = nodes_of_all_threads();
     total_nodes += nodes;
     total_ms += ms;
     std::fprintf(stderr, "%-4d %12" PRIu64 " %8" PRIu64 " %10" PRIu64 "  %s\n", i + 1, nodes, ms,

@@ -24,9 +24,7 @@ void score_text(int s, char* out, int size) {
 void uci_info() {
   char score[32];
   score_text(search_status.score.load(std::memory_order_relaxed), score, sizeof score);
-  uint64_t nodes = 0;
-  for (int i = 0; i < search_settings.max_threads; ++i)
-    nodes += search_settings.thread_positions[i].nodes.load(std::memory_order_relaxed);
+  const uint64_t nodes = nodes_of_all_threads();
   uint64_t time = now_ms() - search_status.start_time;
   uint64_t nps = nodes * 1000 / (time + 1);
   // The whole line goes out in one write: header, then "pv" and the moves.

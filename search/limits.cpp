@@ -68,12 +68,7 @@ bool check_limits_at_node(position_t& pos) {
   checked_at = own;
   search_status_t& st = search_status;
   bool reached = false;
-  if (st.node_limit != 0) {
-    uint64_t total = 0;
-    for (int i = 0; i < search_settings.max_threads; ++i)
-      total += search_settings.thread_positions[i].nodes.load(std::memory_order_relaxed);
-    reached = total >= st.node_limit;
-  }
+  if (st.node_limit != 0) reached = nodes_of_all_threads() >= st.node_limit;
   if (!reached && st.max_time != NO_TIME_LIMIT) reached = hard_limit_reached(now_ms() - st.start_time);
   if (!reached) return false;
   std::lock_guard<std::mutex> lock(search_settings.mutex);

@@ -74,6 +74,15 @@ struct search_status_t {
 };
 
 extern search_settings_t search_settings;
+
+// Nodes of every thread record together; any thread may read them while the
+// owners count (relaxed loads).
+inline uint64_t nodes_of_all_threads() {
+  uint64_t n = 0;
+  for (int i = 0; i < search_settings.max_threads; ++i)
+    n += search_settings.thread_positions[i].nodes.load(std::memory_order_relaxed);
+  return n;
+}
 extern search_status_t search_status;
 
 // Row p: the best line below ply p, ended by 0. Written by the main search

@@ -93,13 +93,6 @@ bool read_count(std::string_view word, int min, int max, int& out) {
   return true;
 }
 
-uint64_t nodes_of_all_threads() {
-  uint64_t n = 0;
-  for (int i = 0; i < search_settings.max_threads; ++i)
-    n += search_settings.thread_positions[i].nodes.load(std::memory_order_relaxed);
-  return n;
-}
-
 // Every table and record a search reads, back to a known state, with keys
 // drawn from the bench seed.
 void clear_for_bench() {
