@@ -1,25 +1,48 @@
 // search/thread_records.cpp: allocation and clearing of the thread records.
 #include "search/thread_records.h"
 
+#include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "core/board.h"
+#include "core/large_pages.h"
 #include "search/search_state.h"
 
 namespace varnok {
 
+namespace {
+
+// Each record is about 2 MB, most of it the continuation history, which every
+// node reads and writes at scattered places: on 2 MB pages those accesses
+// seldom wait for an address translation. Value-initialised: every record
+// starts zeroed (the atomic node counter included).
+position_t* allocate_records(int n, uint64_t align = LARGE_PAGE) {
+  const uint64_t bytes = (n * sizeof(position_t) + align - 1) / align * align;
+  void* raw = std::aligned_alloc(align, bytes);
+  if (!raw) return nullptr;
+  if (align == LARGE_PAGE) advise_large_pages(raw, bytes);
+  position_t* records = static_cast<position_t*>(raw);
+  std::uninitialized_value_construct_n(records, n);
+  return records;
+}
+
+// The records need no destruction (their only non-trivial-looking member is an atomic word).
+void release_records(position_t* records) { std::free(records); }
+
+}  // namespace
+
 thread_count_t resize_thread_records(int n) {
   if (n > MAX_THREADS) n = MAX_THREADS;
   if (n < 1) n = 1;
-  delete[] search_settings.thread_positions;
+  release_records(search_settings.thread_positions);
   search_settings.thread_positions = nullptr;
   const int want = n;
   position_t* records = nullptr;
-  // Value-initialised: every record starts zeroed (the atomic node counter included).
-  while (n >= 1 && (records = new (std::nothrow) position_t[n]()) == nullptr) n /= 2;
+  while (n >= 1 && (records = allocate_records(n)) == nullptr) n /= 2;
   if (!records) {
     n = 1;
-    records = new position_t[1]();
+    if ((records = allocate_records(1, alignof(position_t))) == nullptr) throw std::bad_alloc();
   }
   for (int i = 0; i < n; ++i) clear_position(records[i]);
   search_settings.thread_positions = records;
