@@ -94,7 +94,26 @@ void generate(move_picker_t& mp, position_t& pos, int ply) {
   }
 }
 
+// Bring the best of the entries left to mp.index (the bad captures keep
+// their order). Every word differs in its move bits, so the best is unique.
+inline void select_at_index(move_picker_t& mp) {
+  if (mp.stage == STAGE_BAD_CAPTURES || mp.count - mp.index < 2 || mp.selected == mp.index) return;
+  int best = mp.index;
+  for (int i = mp.index + 1; i < mp.count; ++i)
+    if (mp.moves[i] > mp.moves[best]) best = i;
+  move_t t = mp.moves[best];
+  mp.moves[best] = mp.moves[mp.index];
+  mp.moves[mp.index] = t;
+  mp.selected = mp.index;
+}
+
 }  // namespace
+
+move_t peek_next_move(move_picker_t& mp) {
+  if (mp.index == 0 || mp.index >= mp.count) return 0;
+  select_at_index(mp);
+  return mp.moves[mp.index];
+}
 
 move_t next_move(move_picker_t& mp, position_t& pos, move_t hash_move, int ply) {
   for (;;) {
@@ -106,17 +125,11 @@ move_t next_move(move_picker_t& mp, position_t& pos, move_t hash_move, int ply) 
     if (mp.index == 0) generate(mp, pos, ply);
     if (mp.index >= mp.count) {
       mp.index = mp.count = 0;
+      mp.selected = -1;
       mp.stage = (mp.mode == 0 || mp.stage == STAGE_EVASIONS) ? STAGE_DONE : mp.stage + 1;
       continue;
     }
-    if (mp.stage != STAGE_BAD_CAPTURES && mp.count - mp.index >= 2) {
-      int best = mp.index;
-      for (int i = mp.index + 1; i < mp.count; ++i)
-        if (mp.moves[i] > mp.moves[best]) best = i;
-      move_t t = mp.moves[best];
-      mp.moves[best] = mp.moves[mp.index];
-      mp.moves[mp.index] = t;
-    }
+    select_at_index(mp);
     move_t m = mp.moves[mp.index++];
     if ((hash_move & MOVE_MASK) != 0 && same_move(m, hash_move)) continue;
     if (mp.stage == STAGE_CAPTURES) {

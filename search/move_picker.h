@@ -33,6 +33,7 @@ struct move_picker_t {
   int32_t bad_count;
   int32_t hash_move_done;
   int32_t capture_list;    // CAPTURES_*
+  int32_t selected;        // index whose entry is already the best of the rest; -1 none
   // Room for a whole move list, so that even a position full of losing
   // captures cannot overflow it.
   move_t bad_captures[MAX_MOVES];
@@ -45,10 +46,19 @@ inline void init_picker(move_picker_t& mp, const board_t& b, int mode, int captu
   mp.stage = b.in_check ? STAGE_EVASIONS : STAGE_CAPTURES;
   mp.index = mp.count = mp.bad_count = mp.hash_move_done = 0;
   mp.capture_list = capture_list;
+  mp.selected = -1;
 }
 
 // The next move word, or 0 when none is left (stage is then STAGE_DONE).
 // Moves are pseudo-legal: the caller tests legal_move.
 move_t next_move(move_picker_t& mp, position_t& pos, move_t hash_move, int ply);
+
+// The entry next_move is to consider next in the list of the current stage,
+// or 0 when the list is used up or its stage has not begun. The entry is
+// selected as next_move would select it, and nothing in the list depends on
+// what happens in between, so what next_move hands out does not change. The
+// guess is for prefetching: next_move may still skip it (the hash move, a
+// losing capture) or the caller may end the stage.
+move_t peek_next_move(move_picker_t& mp);
 
 }  // namespace varnok

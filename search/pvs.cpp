@@ -8,6 +8,7 @@
 #include "eval/see.h"
 #include "search/draw.h"
 #include "search/limits.h"
+#include "search/look_ahead.h"
 #include "search/move_picker.h"
 #include "search/ordering.h"
 #include "search/qsearch.h"
@@ -148,6 +149,7 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
         }
         if (bound == BOUND_EXACT) return hash_s;
       }
+      prefetch_hash_move_child(b, pos.hash_key, hash_mv);
       static_eval = in_check ? mated_in(ply) : hash_eval(data);
     } else if (in_check) {
       static_eval = mated_in(ply);
@@ -256,6 +258,7 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
       if (v < sbeta) nd = depth;
     }
 
+    prefetch_next_child(mp, b, pos.hash_key);
     make_move(pos, m, child_key);
     ++n;
     if (pv_node && main_thread) pv[ply + 1][0] = 0;

@@ -5,6 +5,7 @@
 #include "core/make_move.h"
 #include "eval/eval.h"
 #include "search/draw.h"
+#include "search/look_ahead.h"
 #include "search/move_picker.h"
 #include "search/score.h"
 #include "search/tt.h"
@@ -38,6 +39,7 @@ int qsearch(position_t& pos, bool pv, int alpha, int beta, int qdepth, int ply) 
           bound == BOUND_EXACT)
         return hash_s;
     }
+    prefetch_hash_move_child(b, pos.hash_key, hash_mv);
   }
 
   // 5. Stand pat.
@@ -70,6 +72,7 @@ int qsearch(position_t& pos, bool pv, int alpha, int beta, int qdepth, int ply) 
     const uint64_t child_key = key_after_move(b, pos.hash_key, m);
     prefetch_hash(child_key);
     if (!legal_move(b, m)) continue;
+    prefetch_next_child(mp, b, pos.hash_key);
     make_move(pos, m, child_key);
     int v = -qsearch(pos, false, -beta, -alpha, qdepth - 1, ply + 1);
     take_back(pos);

@@ -156,3 +156,53 @@ TEST(MovePicker, EveryGeneratedMoveComesOutExactlyOnce) {
     EXPECT_EQ(got, want) << fen;
   }
 }
+
+// Looking at the next entry between moves (as the move loops do to prefetch)
+// leaves the sequence handed out unchanged, in every kind of list, and names
+// the move that comes next whenever the picker does not skip it.
+TEST(MovePicker, PeekingAheadChangesNothingHandedOut) {
+  const char* fens[] = {
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - ",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - ",
+      "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - ",
+      "4k3/8/8/8/4r3/2N5/3P4/4K2R w K - ",  // in check: evasions
+      "2r3k1/1q3ppp/p3p3/1p1nP3/3Q4/P4N2/1P3PPP/2R3K1 w - - ",
+      "4k3/3r4/p7/1p6/8/2N5/8/K2Q4 w - - ",  // losing captures, not in exchange order
+  };
+  struct list_t {
+    int mode, capture_list;
+  } lists[] = {{1, CAPTURES_ALL}, {0, CAPTURES_ALL}, {0, CAPTURES_QS_FIRST}, {0, CAPTURES_QS_DEEP}};
+  for (const char* fen : fens)
+    for (const list_t& l : lists)
+      for (bool with_hash_move : {false, true}) {
+        auto p = make_position(fen);
+        // Distinct history scores, so that the quiet list is ordered by them.
+        for (int from = 0; from < 64; ++from)
+          for (int to = 0; to < 64; ++to) p->history[p->board->side][from][to] = int16_t((from * 37 + to * 11) % 200 - 100);
+        move_t list[MAX_MOVES];
+        int n = 0;
+        material_moves(*p->board, list, &n, 1);
+        const move_t hash_mv = with_hash_move && n ? list[0] & 0xffff : 0;
+
+        auto run = [&](bool peek, int* named) {
+          move_picker_t mp;
+          init_picker(mp, *p->board, l.mode, l.capture_list);
+          std::vector<move_t> out;
+          move_t ahead = 0;
+          for (move_t m; (m = next_move(mp, *p, hash_mv, 0)) != 0;) {
+            if (ahead && ahead == m) ++*named;
+            out.push_back(m);
+            // Not after every move: the loops skip the peek for moves they leave out.
+            ahead = peek && out.size() % 3 != 0 ? peek_next_move(mp) : 0;
+          }
+          return out;
+        };
+        int named = 0;
+        const std::vector<move_t> plain = run(false, &named);
+        const std::vector<move_t> peeked = run(true, &named);
+        EXPECT_EQ(peeked, plain) << fen << " mode " << l.mode << " list " << l.capture_list;
+        if (plain.size() >= 4) {
+          EXPECT_GT(named, 0) << fen;
+        }
+      }
+}
