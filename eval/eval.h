@@ -15,7 +15,13 @@ int eval(const board_t& b);
 
 // Start loading b's pawn hash entry, for an eval that may follow: the table is
 // far larger than the caches, so a probe without it mostly waits for memory.
-inline void prefetch_pawn_entry(const board_t& b) { __builtin_prefetch(&shared_phash[b.phash_key & PHASH_MASK]); }
+// A 24-byte entry may straddle two cache lines: its first and last bytes are
+// loaded.
+inline void prefetch_pawn_entry(const board_t& b) {
+  const char* entry = reinterpret_cast<const char*>(&shared_phash[b.phash_key & PHASH_MASK]);
+  __builtin_prefetch(entry);
+  __builtin_prefetch(entry + sizeof(phash_entry_t) - 1);
+}
 
 // The pawn part of the evaluation as the pawn hash caches it: pawn structure,
 // king proximity of the pawns, shelter and storm, white minus black, each sum
