@@ -124,17 +124,23 @@ void check_evasion_moves(const board_t& b, move_t* list, int* count) {
   *count = static_cast<int>(end - list);
 }
 
-int legal_moves(const board_t& b, move_t* list) {
-  move_t pseudo[MAX_MOVES];
-  int count = 0, legal = 0;
+int pseudo_legal_moves(const board_t& b, move_t* list) {
+  int count = 0;
   if (b.in_check) {
-    check_evasion_moves(b, pseudo, &count);
+    check_evasion_moves(b, list, &count);
   } else {
     int material = 0;
-    material_moves(b, pseudo, &material, 1);
-    quiet_moves(b, pseudo + material, &count);
+    material_moves(b, list, &material, 1);
+    quiet_moves(b, list + material, &count);
     count += material;
   }
+  return count;
+}
+
+int legal_moves(const board_t& b, move_t* list) {
+  move_t pseudo[MAX_MOVES];
+  const int count = pseudo_legal_moves(b, pseudo);
+  int legal = 0;
   for (int i = 0; i < count; ++i)
     if (legal_move(b, pseudo[i])) list[legal++] = pseudo[i];
   return legal;

@@ -21,9 +21,12 @@ void quiet_moves(const board_t& b, move_t* list, int* count);
 // In check: king moves, and against a single checker its captures and blocks.
 void check_evasion_moves(const board_t& b, move_t* list, int* count);
 
-// Every legal move of b, in generator order (evasions in check, else material
-// moves with all promotions followed by quiet moves); returns the count.
-// For set-up, tests and tools; the searches generate in stages instead.
+// Every pseudo-legal move of b, in generator order (evasions in check, else
+// material moves with all promotions followed by quiet moves); returns the
+// count. For set-up, tests and tools; the searches generate in stages instead.
+int pseudo_legal_moves(const board_t& b, move_t* list);
+
+// The legal ones of those, in the same order; returns the count.
 int legal_moves(const board_t& b, move_t* list);
 
 }  // namespace varnok

@@ -96,23 +96,15 @@ std::atomic<bool> perft_stop{false};
 
 uint64_t perft(position_t& pos, int depth, int verify) {
   const board_t& b = *pos.board;
-  move_t list[MAX_MOVES];
-  int count = 0;
-  uint64_t leaves = 0;
-
   const bool ep_capture = b.ep != NO_SQ && (b.occ[b.side] & b.piece_occ[PAWN] & _b_piece_area[8 * (b.side ^ 1)][b.ep]);
-  if (b.in_check) {
-    check_evasion_moves(b, list, &count);
-  } else if (depth > 1 || b.pinned || ep_capture) {
-    int material = 0;
-    material_moves(b, list, &material, 1);
-    quiet_moves(b, list + material, &count);
-    count += material;
-    if (verify && !checks_generator_agrees(pos, list, count)) return 0;
-  } else {
-    // Depth 1 without check, pin or en-passant capture: counted, not generated.
+  // Depth 1 without check, pin or en-passant capture: counted, not generated.
+  if (depth == 1 && !b.in_check && !b.pinned && !ep_capture)
     return (b.side == WHITE ? bulk_count<WHITE>(b) : bulk_count<BLACK>(b)) + king_move_count(b);
-  }
+
+  move_t list[MAX_MOVES];
+  const int count = pseudo_legal_moves(b, list);
+  if (verify && !b.in_check && !checks_generator_agrees(pos, list, count)) return 0;
+  uint64_t leaves = 0;
 
   if (depth == 1) {
     for (int i = 0; i < count; ++i) leaves += legal_move(b, list[i]);

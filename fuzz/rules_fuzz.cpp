@@ -105,15 +105,7 @@ void update_residue(const board_t& before, move_t m, residue_t& r) {
 // pseudo-legal list on, wrapping around; 0 when there is none. Cheaper than
 // the legal list: only the moves tried go through legal_move.
 move_t pick_move(const board_t& b, int choice, move_t* list) {
-  int count = 0;
-  if (b.in_check) {
-    check_evasion_moves(b, list, &count);
-  } else {
-    int material = 0;
-    material_moves(b, list, &material, 1);
-    quiet_moves(b, list + material, &count);
-    count += material;
-  }
+  const int count = pseudo_legal_moves(b, list);
   for (int i = 0; i < count; ++i)
     if (const move_t m = list[(choice + i) % count]; legal_move(b, m)) return m;
   return 0;
