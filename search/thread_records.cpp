@@ -2,7 +2,6 @@
 #include "search/thread_records.h"
 
 #include <cstdlib>
-#include <memory>
 #include <new>
 
 #include "core/board.h"
@@ -11,38 +10,22 @@
 
 namespace varnok {
 
-namespace {
-
 // Each record is about 2 MB, most of it the continuation history, which every
 // node reads and writes at scattered places: on 2 MB pages those accesses
-// seldom wait for an address translation. Value-initialised: every record
-// starts zeroed (the atomic node counter included).
-position_t* allocate_records(int n, uint64_t align = LARGE_PAGE) {
-  const uint64_t bytes = (n * sizeof(position_t) + align - 1) / align * align;
-  void* raw = std::aligned_alloc(align, bytes);
-  if (!raw) return nullptr;
-  if (align == LARGE_PAGE) advise_large_pages(raw, bytes);
-  position_t* records = static_cast<position_t*>(raw);
-  std::uninitialized_value_construct_n(records, n);
-  return records;
-}
-
-// The records need no destruction (their only non-trivial-looking member is an atomic word).
-void release_records(position_t* records) { std::free(records); }
-
-}  // namespace
-
+// seldom wait for an address translation. The records need no destruction
+// (their only non-trivial-looking member is an atomic word), so std::free
+// gives them back.
 thread_count_t resize_thread_records(int n) {
   if (n > MAX_THREADS) n = MAX_THREADS;
   if (n < 1) n = 1;
-  release_records(search_settings.thread_positions);
+  std::free(search_settings.thread_positions);
   search_settings.thread_positions = nullptr;
   const int want = n;
   position_t* records = nullptr;
-  while (n >= 1 && (records = allocate_records(n)) == nullptr) n /= 2;
+  while (n >= 1 && (records = allocate_zeroed<position_t>(n)) == nullptr) n /= 2;
   if (!records) {
     n = 1;
-    if ((records = allocate_records(1, alignof(position_t))) == nullptr) throw std::bad_alloc();
+    if ((records = allocate_zeroed<position_t>(1, alignof(position_t))) == nullptr) throw std::bad_alloc();
   }
   for (int i = 0; i < n; ++i) clear_position(records[i]);
   search_settings.thread_positions = records;

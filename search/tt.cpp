@@ -2,7 +2,6 @@
 #include "search/tt.h"
 
 #include <cstdlib>
-#include <memory>
 
 #include "core/hash_keys.h"
 #include "core/large_pages.h"
@@ -34,13 +33,7 @@ int bits_of(uint64_t entries) { return entries ? 63 - __builtin_clzll(entries) :
 // pages can back all of it.
 hash_entry_t* allocate_entries(int bits) {
   const uint64_t entries = uint64_t(1) << bits, bytes = entries * sizeof(hash_entry_t);
-  const uint64_t align = bytes < LARGE_PAGE ? bytes : LARGE_PAGE;  // both powers of two
-  void* raw = std::aligned_alloc(align, bytes);
-  if (!raw) return nullptr;
-  advise_large_pages(raw, bytes);
-  hash_entry_t* table = static_cast<hash_entry_t*>(raw);
-  std::uninitialized_value_construct_n(table, entries);
-  return table;
+  return allocate_zeroed<hash_entry_t>(entries, bytes < LARGE_PAGE ? bytes : LARGE_PAGE);  // both powers of two
 }
 
 // The last resort when not even 1 MB can be allocated: a static 1 MB table
