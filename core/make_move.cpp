@@ -51,6 +51,23 @@ inline uint64_t moved_key(const board_t& b, uint64_t key, move_t m) {
 
 uint64_t key_after_move(const board_t& b, uint64_t key, move_t m) { return moved_key(b, key, m); }
 
+uint64_t pawn_key_after_move(const board_t& b, move_t m) {
+  const z_keys_t& z = shared_z_keys;
+  const int to = move_to(m), from = move_from(m);
+  const int piece = b.squares[from], type = piece & 7, captured = b.squares[to];
+  uint64_t key = b.phash_key;
+  if ((captured & 7) == PAWN) key ^= z.piece_keys[to][captured];
+  if (type == KING) return key ^ z.piece_keys[from][piece] ^ z.piece_keys[to][piece];
+  if (type != PAWN) return key;
+  key ^= z.piece_keys[from][piece];
+  if (move_promo(m)) return key;  // the pawn does not reach the destination as a pawn
+  key ^= z.piece_keys[to][piece];
+  const int step = to - from;
+  if (step != 8 && step != -8 && step != 16 && step != -16 && captured == EMPTY)
+    key ^= z.piece_keys[to ^ 8][b.squares[to ^ 8]];  // taken en passant
+  return key;
+}
+
 namespace {
 
 // The move on a pushed copy. With `full` false the position key, the key

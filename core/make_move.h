@@ -26,4 +26,8 @@ void make_null_move(position_t& pos);
 // entry early).
 uint64_t key_after_move(const board_t& b, uint64_t key, move_t m);
 
+// The pawn key after `m` in state b, likewise known before the move is made:
+// only pawn and king moves and captures of pawns change it.
+uint64_t pawn_key_after_move(const board_t& b, move_t m);
+
 }  // namespace varnok

@@ -13,12 +13,12 @@ namespace varnok {
 // any thread at any time; its only side effect is the pawn hash store on a miss.
 int eval(const board_t& b);
 
-// Start loading b's pawn hash entry, for an eval that may follow: the table is
-// far larger than the caches, so a probe without it mostly waits for memory.
-// A 24-byte entry may straddle two cache lines: its first and last bytes are
-// loaded.
-inline void prefetch_pawn_entry(const board_t& b) {
-  const char* entry = reinterpret_cast<const char*>(&shared_phash[b.phash_key & PHASH_MASK]);
+// Start loading the pawn hash entry of `phash_key`, for an eval that may
+// follow: the table is far larger than the caches, so a probe without it
+// mostly waits for memory. A 24-byte entry may straddle two cache lines: its
+// first and last bytes are loaded.
+inline void prefetch_pawn_entry(uint64_t phash_key) {
+  const char* entry = reinterpret_cast<const char*>(&shared_phash[phash_key & PHASH_MASK]);
   __builtin_prefetch(entry);
   __builtin_prefetch(entry + sizeof(phash_entry_t) - 1);
 }

@@ -1,12 +1,22 @@
-// search/look_ahead.h: loading the table entry of the next sibling early.
+// search/look_ahead.h: loading the entries of the children about to be searched early.
 #pragma once
 #include <cstdint>
 
 #include "core/make_move.h"
+#include "eval/eval.h"
 #include "search/move_picker.h"
 #include "search/tt.h"
 
 namespace varnok {
+
+// The key of the child after `m`, with the child's table entry and pawn hash
+// entry starting to load: its probe and its evaluation follow soon.
+inline uint64_t prefetch_child(const board_t& b, uint64_t key, move_t m) {
+  const uint64_t child_key = key_after_move(b, key, m);
+  prefetch_hash(child_key);
+  prefetch_pawn_entry(pawn_key_after_move(b, m));
+  return child_key;
+}
 
 // Before a move loop descends into one child, start loading the entry of the
 // child after it: its probe then finds it in the cache instead of waiting

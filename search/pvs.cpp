@@ -128,7 +128,7 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
   if (excluded) {
     static_eval = in_check ? mated_in(ply) : eval(b);
   } else {
-    if (!in_check) prefetch_pawn_entry(b);
+    if (!in_check) prefetch_pawn_entry(b.phash_key);
     data = get_hash_data(pos);
     if (data) {
       hash_mv = hash_move(data);
@@ -209,8 +209,7 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
         mp.stage = STAGE_CAPTURES;
         for (move_t m; (m = next_move(mp, pos, hash_mv, ply)) != 0;) {
           if (same_move(m, hash_mv) && ((m & QUIET_MARK) || SEE(b, m) < 0)) continue;
-          const uint64_t child_key = key_after_move(b, pos.hash_key, m);
-          prefetch_hash(child_key);
+          const uint64_t child_key = prefetch_child(b, pos.hash_key, m);
           if (!legal_move(b, m)) continue;
           make_move(pos, m, child_key);
           int v = -pvs(pos, NODE_NON_PV, -rbeta, -rbeta + 1, depth - PROBCUT_REDUCTION, ply + 1, ALLOW_NULL);
@@ -245,8 +244,7 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
       }
       if (stage == STAGE_BAD_CAPTURES && move_score(m) < -BAD_CAPTURE_MARGIN * depth) continue;
     }
-    const uint64_t child_key = key_after_move(b, pos.hash_key, m);
-    prefetch_hash(child_key);
+    const uint64_t child_key = prefetch_child(b, pos.hash_key, m);
     if (!legal_move(b, m)) continue;
 
     int nd = depth - 1;

@@ -26,7 +26,7 @@ int qsearch(position_t& pos, bool pv, int alpha, int beta, int qdepth, int ply) 
   // 4. Table: a hit needs a matching check word, a non-zero data word and a
   // pseudo-legal move (when it has one).
   const int td = (b.in_check || qdepth == 0) ? 0 : -1;
-  if (!b.in_check) prefetch_pawn_entry(b);
+  if (!b.in_check) prefetch_pawn_entry(b.phash_key);
   uint64_t data = get_hash_data(pos);
   move_t hash_mv = 0;
   int hash_s = 0;
@@ -69,8 +69,7 @@ int qsearch(position_t& pos, bool pv, int alpha, int beta, int qdepth, int ply) 
   move_t best_move = hash_mv;
   int bound = BOUND_UPPER;
   for (move_t m; (m = next_move(mp, pos, hash_mv, ply)) != 0;) {
-    const uint64_t child_key = key_after_move(b, pos.hash_key, m);
-    prefetch_hash(child_key);
+    const uint64_t child_key = prefetch_child(b, pos.hash_key, m);
     if (!legal_move(b, m)) continue;
     prefetch_next_child(mp, b, pos.hash_key);
     make_move(pos, m, child_key);

@@ -38,7 +38,11 @@ void check_tree(position_t& pos, int depth, uint64_t root_pawn_key_part, bool ca
   if (depth == 0) return;
   for (move_t m : varnok_test::legal_moves(b)) {
     const bool castle = (b.squares[move_from(m)] & 7) == KING && std::abs(move_to(m) - move_from(m)) == 2;
+    // The keys known before the move (to load the child's entries early).
+    const uint64_t key = key_after_move(b, pos.hash_key, m), pawn_key = pawn_key_after_move(b, m);
     make_move(pos, m);
+    ASSERT_EQ(pos.hash_key, key);
+    ASSERT_EQ(pos.board->phash_key, pawn_key);
     check_tree(pos, depth - 1, root_pawn_key_part, castled || castle);
     take_back(pos);
   }
