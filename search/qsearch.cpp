@@ -26,7 +26,12 @@ int qsearch(position_t& pos, bool pv, int alpha, int beta, int qdepth, int ply) 
   // 4. Table: a hit needs a matching check word, a non-zero data word and a
   // pseudo-legal move (when it has one).
   const int td = (b.in_check || qdepth == 0) ? 0 : -1;
-  if (!b.in_check) prefetch_pawn_entry(b.phash_key);
+  // Past the first quiescence ply the table seldom holds the position (about
+  // one probe in seventeen hits): the evaluation is computed at once, while
+  // the entry is still on its way from memory, for the stand pat on a miss.
+  const bool eval_first = !b.in_check && qdepth < 0;
+  const int early_eval = eval_first ? eval(b) : 0;
+  if (!b.in_check && !eval_first) prefetch_pawn_entry(b.phash_key);
   uint64_t data = get_hash_data(pos);
   move_t hash_mv = 0;
   int hash_s = 0;
@@ -56,7 +61,7 @@ int qsearch(position_t& pos, bool pv, int alpha, int beta, int qdepth, int ply) 
                   ? hash_s
                   : stored_eval;
     } else {
-      stand = stored_eval = eval(b);
+      stand = stored_eval = eval_first ? early_eval : eval(b);
     }
     if (stand >= beta) return stand;
     best = stand;
