@@ -68,7 +68,9 @@ int qsearch(position_t& pos, bool pv, int alpha, int beta, int qdepth, int ply) 
     if (alpha < stand) alpha = stand;
   }
 
-  // 6. Move loop.
+  // 6. Move loop. Unlike pvs it does not load the next sibling's entry ahead:
+  // a quiescence node mostly ends on its first capture, and the wasted loads
+  // cost more than the others save.
   move_picker_t mp;
   init_picker(mp, b, 0, qdepth == 0 ? CAPTURES_QS_FIRST : CAPTURES_QS_DEEP);
   move_t best_move = hash_mv;
@@ -76,7 +78,6 @@ int qsearch(position_t& pos, bool pv, int alpha, int beta, int qdepth, int ply) 
   for (move_t m; (m = next_move(mp, pos, hash_mv, ply)) != 0;) {
     const uint64_t child_key = prefetch_child(b, pos.hash_key, m);
     if (!legal_move(b, m)) continue;
-    prefetch_next_child(mp, b, pos.hash_key);
     make_move(pos, m, child_key);
     int v = -qsearch(pos, false, -beta, -alpha, qdepth - 1, ply + 1);
     take_back(pos);
