@@ -47,11 +47,9 @@ inline uint64_t moved_key(const board_t& b, uint64_t key, move_t m) {
   return key;
 }
 
-}  // namespace
-
-uint64_t key_after_move(const board_t& b, uint64_t key, move_t m) { return moved_key(b, key, m); }
-
-uint64_t pawn_key_after_move(const board_t& b, move_t m) {
+// Shared by make_move and pawn_key_after_move: only pawn and king moves and
+// captures of pawns change the pawn key.
+inline uint64_t moved_pawn_key(const board_t& b, move_t m) {
   const z_keys_t& z = shared_z_keys;
   const int to = move_to(m), from = move_from(m);
   const int piece = b.squares[from], type = piece & 7, captured = b.squares[to];
@@ -68,6 +66,12 @@ uint64_t pawn_key_after_move(const board_t& b, move_t m) {
   return key;
 }
 
+}  // namespace
+
+uint64_t key_after_move(const board_t& b, uint64_t key, move_t m) { return moved_key(b, key, m); }
+
+uint64_t pawn_key_after_move(const board_t& b, move_t m) { return moved_pawn_key(b, m); }
+
 namespace {
 
 // The move on a pushed copy. With `full` false the position key, the key
@@ -78,11 +82,11 @@ void play_move(position_t& pos, move_t m, uint64_t key) {
   const int to = move_to(m), from = move_from(m), promo = move_promo(m);
   board_t* b = pos.board + 1;
   *b = *pos.board;
+  if constexpr (full) b->phash_key = moved_pawn_key(*pos.board, m);
   pos.board = b;
   if constexpr (full) count_node(pos);
   b->last_move = m;
 
-  const z_keys_t& z = shared_z_keys;
   const int us = b->side;
   const int piece = b->squares[from], type = piece & 7;
   const int captured = b->squares[to];
@@ -93,7 +97,6 @@ void play_move(position_t& pos, move_t m, uint64_t key) {
   // must not look fresh to the fifty-move rule and the repetition scan.
   if (b->fifty_cnt < UINT8_MAX) ++b->fifty_cnt;
 
-  if (full && (type == PAWN || type == KING)) b->phash_key ^= z.piece_keys[from][piece] ^ z.piece_keys[to][piece];
   b->ep = NO_SQ;
 
   b->squares[from] = EMPTY;
@@ -110,7 +113,6 @@ void play_move(position_t& pos, move_t m, uint64_t key) {
     // Saturate: captures of promoted men could otherwise wrap the byte past 255.
     const int phase = b->phase + piece_phase[captured & 7];
     b->phase = static_cast<uint8_t>(phase < 255 ? phase : 255);
-    if (full && (captured & 7) == PAWN) b->phash_key ^= z.piece_keys[to][captured];
     b->c_flag &= rook_c_flag_mask[to];
   }
 
@@ -140,7 +142,6 @@ void play_move(position_t& pos, move_t m, uint64_t key) {
     b->fifty_cnt = 0;
     if (promo) {
       const int pc = 8 * us, np = promo + pc;
-      if (full) b->phash_key ^= z.piece_keys[to][pc];
       b->squares[to] = static_cast<uint8_t>(np);
       b->piece_occ[promo] |= bit(to);
       b->piece_occ[PAWN] &= ~bit(to);
@@ -150,10 +151,9 @@ void play_move(position_t& pos, move_t m, uint64_t key) {
       b->ep = static_cast<uint8_t>(to ^ 8);
     } else if (to - from != 8 && to - from != -8 && captured == EMPTY) {
       // En passant: the captured pawn stands beside the origin, on the destination's file.
-      const int c = to ^ 8, ec = 8 * (us ^ 1), cp = b->squares[c];
+      const int c = to ^ 8, ec = 8 * (us ^ 1);
       dmid += pst_mid[ec][c];
       dend += pst_end[ec][c];
-      if (full) b->phash_key ^= z.piece_keys[c][cp];
       b->squares[c] = EMPTY;
       b->occ[us ^ 1] &= ~bit(c);
       b->piece_occ[PAWN] &= ~bit(c);
