@@ -9,6 +9,11 @@ namespace varnok {
 
 namespace {
 
+// A pawn move that leaves its file for an empty square takes en passant.
+inline bool takes_en_passant(int from, int to, int captured) {
+  return captured == EMPTY && ((from ^ to) & 7) != 0;
+}
+
 // Shared by make_move and key_after_move, inlined into both.
 inline uint64_t moved_key(const board_t& b, uint64_t key, move_t m) {
   const z_keys_t& z = shared_z_keys;
@@ -36,7 +41,7 @@ inline uint64_t moved_key(const board_t& b, uint64_t key, move_t m) {
       key ^= z.piece_keys[to][piece] ^ z.piece_keys[to][promo + 8 * us];
     } else if (to - from == 16 || to - from == -16) {
       key ^= z.piece_keys[to ^ 8][EP_KEY];
-    } else if (to - from != 8 && to - from != -8 && captured == EMPTY) {
+    } else if (takes_en_passant(from, to, captured)) {
       const int c = to ^ 8;  // the pawn taken en passant
       key ^= z.piece_keys[c][b.squares[c]] ^ z.piece_keys[c][EMPTY];
     }
@@ -60,9 +65,7 @@ inline uint64_t moved_pawn_key(const board_t& b, move_t m) {
   key ^= z.piece_keys[from][piece];
   if (move_promo(m)) return key;  // the pawn does not reach the destination as a pawn
   key ^= z.piece_keys[to][piece];
-  const int step = to - from;
-  if (step != 8 && step != -8 && step != 16 && step != -16 && captured == EMPTY)
-    key ^= z.piece_keys[to ^ 8][b.squares[to ^ 8]];  // taken en passant
+  if (takes_en_passant(from, to, captured)) key ^= z.piece_keys[to ^ 8][b.squares[to ^ 8]];
   return key;
 }
 
@@ -149,7 +152,7 @@ void play_move(position_t& pos, move_t m, uint64_t key) {
       dend += pst_end[np][to] - pst_end[pc][to];
     } else if (to - from == 16 || to - from == -16) {
       b->ep = static_cast<uint8_t>(to ^ 8);
-    } else if (to - from != 8 && to - from != -8 && captured == EMPTY) {
+    } else if (takes_en_passant(from, to, captured)) {
       // En passant: the captured pawn stands beside the origin, on the destination's file.
       const int c = to ^ 8, ec = 8 * (us ^ 1);
       dmid += pst_mid[ec][c];
