@@ -1,7 +1,8 @@
 #include "core/hash_keys.h"
 
-#include <cstdlib>
 #include <ctime>
+
+#include "core/key_random.h"
 
 namespace varnok {
 
@@ -9,23 +10,23 @@ z_keys_t shared_z_keys;
 
 namespace {
 
-// A key is eight draws of the C library generator, the low byte of the k-th
-// draw becoming byte k of the key.
-uint64_t draw_key() {
+// A key is eight draws, the low byte of the k-th draw becoming byte k of the key.
+uint64_t draw_key(key_random_t& random) {
   uint64_t key = 0;
-  for (int k = 0; k < 8; ++k) key |= static_cast<uint64_t>(std::rand() & 0xff) << (8 * k);
+  for (int k = 0; k < 8; ++k) key |= static_cast<uint64_t>(next_key_random(random) & 0xff) << (8 * k);
   return key;
 }
 
 }  // namespace
 
 void draw_hash_keys(position_t& pos, unsigned seed) {
-  std::srand(seed);
+  key_random_t random;
+  seed_key_random(random, seed);
   for (int s = 0; s < 64; ++s)
-    for (int i = 0; i < 17; ++i) shared_z_keys.piece_keys[s][i] = draw_key();
-  for (uint64_t& key : shared_z_keys.castle_keys) key = draw_key();
-  shared_z_keys.side_key = draw_key();
-  shared_z_keys.root_key = draw_key();
+    for (int i = 0; i < 17; ++i) shared_z_keys.piece_keys[s][i] = draw_key(random);
+  for (uint64_t& key : shared_z_keys.castle_keys) key = draw_key(random);
+  shared_z_keys.side_key = draw_key(random);
+  shared_z_keys.root_key = draw_key(random);
 
   board_t* b = pos.board;
   const bool set_up =

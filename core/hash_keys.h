@@ -18,7 +18,7 @@ extern z_keys_t shared_z_keys;
 
 constexpr int EP_KEY = 16;
 
-// Seed the C library generator with `seed`, draw every key in the fixed order
+// Seed the key generator (core/key_random.h) with `seed`, draw every key in the fixed order
 // (piece keys square by square, castling keys, side key, then the root key) and
 // give `pos` an empty key history under the new keys. Its pieces stay; when its
 // current state is a set-up position its keys are recomputed from the pieces.
