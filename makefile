@@ -3,6 +3,12 @@
 #   make -j                          ./varnok, Release
 #   make -j EXE=name CXX=clang++     ./name, built with clang++
 #   make -j POPCNT=1                 bits counted with the POPCNT instruction (build tag POPCNT)
+#   make -j EXE=varnok.exe CXX=x86_64-w64-mingw32-g++-posix
+#                                    Windows x86-64, statically linked (also with POPCNT=1)
+#   make -j EXE=varnok-arm64 CXX=aarch64-linux-gnu-g++
+#                                    Linux ARM64 (also with POPCNT=1)
+#   make wasm                        WebAssembly with Debian's emscripten: varnok.js, varnok.wasm
+#                                    and varnok.worker.js (`node varnok.js` runs it; EMXX=em++)
 #   make pgo                         profile-guided: instrumented build, `bench` for the
 #                                    profile, then the final build (takes EXE=, CXX=, POPCNT=1)
 #   make clean                       remove the objects and the binary
@@ -14,12 +20,22 @@ EXE ?= varnok
 CXX ?= g++
 
 IS_CLANG := $(shell $(CXX) --version 2>/dev/null | grep -q clang && echo 1)
+# The machine the compiler builds for, such as x86_64-linux-gnu,
+# x86_64-w64-mingw32 or aarch64-linux-gnu.
+TARGET := $(shell $(CXX) -dumpmachine 2>/dev/null)
+IS_X86 := $(if $(filter x86_64% i686% i386%,$(TARGET)),1)
+IS_WINDOWS := $(if $(findstring mingw,$(TARGET)),1)
 
 # CXXFLAGS and LDFLAGS from the command line or the environment are added last.
 OPTIMIZE = -O3 -DNDEBUG
 WARNINGS = -Wall -Wextra
 STD = -std=c++20 -I.
 LIBS = -pthread
+# Windows: one .exe that needs no DLL of the compiler's (libstdc++, libgcc,
+# libwinpthread), only those of Windows itself.
+ifeq ($(IS_WINDOWS),1)
+  LIBS += -static
+endif
 
 # Link-time optimisation: the hot calls cross source files (search, move
 # generation, evaluation).
@@ -30,8 +46,10 @@ else
 endif
 
 VARIANT := $(subst /,_,$(CXX))
+# On x86 the instruction has to be switched on; ARM64 counts with its vector
+# unit's CNT in every build, and the tag says the processor is checked for it.
 ifeq ($(POPCNT),1)
-  OPTIMIZE += -mpopcnt -DVARNOK_POPCNT=1
+  OPTIMIZE += $(if $(IS_X86),-mpopcnt) -DVARNOK_POPCNT=1
   VARIANT := $(VARIANT)-popcnt
 endif
 
@@ -60,7 +78,7 @@ endif
 SOURCES := $(wildcard core/*.cpp eval/*.cpp search/*.cpp) $(wildcard uci/*.cpp)
 OBJECTS := $(patsubst %.cpp,$(OBJ_DIR)/%.o,$(SOURCES))
 
-.PHONY: all clean pgo
+.PHONY: all clean pgo wasm
 all: $(EXE)
 
 $(EXE): $(OBJECTS)
@@ -83,7 +101,30 @@ endif
 	rm -f $(EXE)
 	$(MAKE) EXE=$(EXE) CXX=$(CXX) POPCNT=$(POPCNT) PGO=use
 
-clean:
-	rm -rf build-make $(EXE)
+# WebAssembly. The engine runs in threads of its own (main too, so that the
+# JavaScript event loop stays free to pass input and output, see
+# uci/wasm_host.js); the memory grows with Hash up to 2 GB. It runs under node
+# and in a web worker, the two places that can host an engine that blocks.
+EMXX ?= em++
+WASM_DIR := build-make/wasm
+WASM_OBJECTS := $(patsubst %.cpp,$(WASM_DIR)/%.o,$(SOURCES))
+WASM_FLAGS = -O3 -DNDEBUG -flto -pthread
+WASM_LINK = -sENVIRONMENT=node,worker -sPROXY_TO_PTHREAD -sEXIT_RUNTIME=1 -sPTHREAD_POOL_SIZE=4 \
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sMAXIMUM_MEMORY=2147483648 \
+  -sEXPORTED_RUNTIME_METHODS=ccall -Wno-pthreads-mem-growth --pre-js uci/wasm_host.js
+# Debian's emscripten finds its JavaScript modules (acorn) there.
+wasm: export NODE_PATH := $(if $(NODE_PATH),$(NODE_PATH):)/usr/share/nodejs
 
--include $(OBJECTS:.o=.d)
+wasm: varnok.js
+
+varnok.js: $(WASM_OBJECTS) uci/wasm_host.js
+	$(EMXX) $(WASM_FLAGS) $(CXXFLAGS) $(LDFLAGS) $(WASM_LINK) -o $@ $(WASM_OBJECTS)
+
+$(WASM_DIR)/%.o: %.cpp
+	@mkdir -p $(dir $@)
+	$(EMXX) $(STD) $(WASM_FLAGS) $(WARNINGS) $(CXXFLAGS) -MMD -MP -c $< -o $@
+
+clean:
+	rm -rf build-make $(EXE) varnok.js varnok.wasm varnok.worker.js
+
+-include $(OBJECTS:.o=.d) $(WASM_OBJECTS:.o=.d)

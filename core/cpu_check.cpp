@@ -2,7 +2,23 @@
 
 #include <cstdio>
 
+#if defined(VARNOK_POPCNT) && defined(__aarch64__) && defined(__linux__)
+#include <sys/auxv.h>
+#endif
+
 namespace varnok {
+
+namespace {
+
+[[maybe_unused]] void say_missing(const char* instruction) {
+  std::printf("This POPCNT build of Varnok needs a processor with the %s instruction; use the NO-POPCNT build\n",
+              instruction);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+#if defined(__x86_64__) || defined(__i386__)
 
 // Compiled without the population-count instruction in every build: it runs
 // on processors that lack it.
@@ -10,13 +26,32 @@ __attribute__((target("no-popcnt"))) bool processor_supports_build() {
 #ifdef VARNOK_POPCNT
   __builtin_cpu_init();
   if (!__builtin_cpu_supports("popcnt")) {
-    std::fputs("This POPCNT build of Varnok needs a processor with the POPCNT instruction; use the NO-POPCNT build\n",
-               stdout);
-    std::fflush(stdout);
+    say_missing("POPCNT");
     return false;
   }
 #endif
   return true;
 }
+
+#elif defined(__aarch64__)
+
+// ARM64 counts bits with the vector unit's CNT, part of Advanced SIMD, which
+// every ARMv8-A processor is meant to have but a few embedded ones leave out.
+bool processor_supports_build() {
+#if defined(VARNOK_POPCNT) && defined(__linux__)
+  if (!(getauxval(AT_HWCAP) & HWCAP_ASIMD)) {
+    say_missing("Advanced SIMD CNT");
+    return false;
+  }
+#endif
+  return true;
+}
+
+#else
+
+// WebAssembly and the rest: the count is a base instruction of the target.
+bool processor_supports_build() { return true; }
+
+#endif
 
 }  // namespace varnok

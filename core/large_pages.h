@@ -3,25 +3,38 @@
 // translation as well as for the memory.
 #pragma once
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 namespace varnok {
 
 constexpr uint64_t LARGE_PAGE = uint64_t(1) << 21;
 
-// Ask the kernel to back [p, p + bytes) with large pages. A hint only: where
+// The alignment of a large block in static storage. Windows object files
+// allow at most 8 KB there, so a static block cannot start on a large page.
+#ifdef _WIN32
+constexpr uint64_t STATIC_BLOCK_ALIGN = 4096;
+#else
+constexpr uint64_t STATIC_BLOCK_ALIGN = LARGE_PAGE;
+#endif
+
+// Ask the system to back [p, p + bytes) with large pages. A hint only: where
 // it is not available the memory works with ordinary pages.
 void advise_large_pages(void* p, uint64_t bytes);
+
+// `bytes` (a whole multiple of `align`, a power of two) aligned to `align`;
+// on large pages where the system gives them when `align` is LARGE_PAGE.
+// nullptr when the memory cannot be had. Give it back with free_aligned.
+void* allocate_aligned(uint64_t bytes, uint64_t align);
+void free_aligned(void* p);
 
 // Value-initialised (zeroed) storage for n objects of T, aligned to `align`
 // (a power of two) and rounded up to a whole multiple of it; with the
 // alignment of a large page it asks for large pages too. nullptr when the
-// memory cannot be had. T must need no destruction: give it back with std::free.
+// memory cannot be had. T must need no destruction: give it back with free_aligned.
 template <typename T>
 T* allocate_zeroed(uint64_t n, uint64_t align = LARGE_PAGE) {
   const uint64_t bytes = (n * sizeof(T) + align - 1) / align * align;
-  void* raw = std::aligned_alloc(align, bytes);
+  void* raw = allocate_aligned(bytes, align);
   if (!raw) return nullptr;
   if (align == LARGE_PAGE) advise_large_pages(raw, bytes);
   T* objects = static_cast<T*>(raw);

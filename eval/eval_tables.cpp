@@ -208,9 +208,9 @@ namespace {
 
 // The pawn hash lives in static storage, zero from the start, so obtaining it
 // cannot fail; shared_phash points at it once the tables are built. It starts
-// on a 2 MB boundary so that it can be backed by large pages, like the
-// transposition table: probes land anywhere in its 6 MB.
-alignas(LARGE_PAGE) phash_entry_t phash_block[PHASH_ENTRIES];
+// on a 2 MB boundary where the object format allows, so that it can be backed
+// by large pages like the transposition table: probes land anywhere in its 6 MB.
+alignas(STATIC_BLOCK_ALIGN) phash_entry_t phash_block[PHASH_ENTRIES];
 
 }  // namespace
 

@@ -13,12 +13,12 @@ namespace varnok {
 // Each record is about 2 MB, most of it the continuation history, which every
 // node reads and writes at scattered places: on 2 MB pages those accesses
 // seldom wait for an address translation. The records need no destruction
-// (their only non-trivial-looking member is an atomic word), so std::free
+// (their only non-trivial-looking member is an atomic word), so free_aligned
 // gives them back.
 thread_count_t resize_thread_records(int n) {
   if (n > MAX_THREADS) n = MAX_THREADS;
   if (n < 1) n = 1;
-  std::free(search_settings.thread_positions);
+  free_aligned(search_settings.thread_positions);
   search_settings.thread_positions = nullptr;
   const int want = n;
   position_t* records = nullptr;

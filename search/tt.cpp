@@ -41,7 +41,7 @@ hash_entry_t* allocate_entries(int bits) {
 hash_entry_t fallback_table[uint64_t(1) << MIN_ENTRY_BITS];
 
 void release_table() {
-  if (hash_store.table != fallback_table) std::free(hash_store.table);  // the entries need no destruction
+  if (hash_store.table != fallback_table) free_aligned(hash_store.table);  // the entries need no destruction
   hash_store.table = nullptr;
 }
 

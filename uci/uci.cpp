@@ -23,6 +23,7 @@
 #include "search/tt.h"
 #include "uci/bench.h"
 #include "uci/engine.h"
+#include "uci/input_source.h"
 
 namespace varnok {
 
@@ -220,7 +221,7 @@ bool counting_line(const char* line) {
 
 void* read_input(void*) {
   static char line[65536];
-  while (std::fgets(line, sizeof line, stdin)) {
+  while (read_input_line(line, sizeof line)) {
     std::lock_guard<std::mutex> lock(input.mutex);
     const uint64_t number = ++input.read;
     if (input.counting && now_ms() - input.counting_since >= QUIT_AT_ONCE_AFTER_MS && starts_with(line, "quit")) {
@@ -261,7 +262,7 @@ bool next_line(std::string& line) {
 bool read_here() {
   static char line[65536];
   for (;;) {
-    if (!std::fgets(line, sizeof line, stdin)) return true;
+    if (!read_input_line(line, sizeof line)) return true;
     if (!uci_command(line)) return false;
   }
 }

@@ -1,0 +1,55 @@
+// The host's side of the engine's input in the WebAssembly build (see
+// uci/input_source.h). Added in front of the generated glue.
+//
+//   Module.sendInput(text or bytes)  hands the engine input: UCI lines, each
+//                                    ending in a newline; may come before
+//                                    the engine has started
+//   Module.endInput()                no more input will come
+//   Module.hostInput = true          set by a host that sends the input itself;
+//                                    otherwise, under node, the engine reads
+//                                    the process's standard input
+//
+// Output lines go to Module.print, as in any Emscripten program.
+(function () {
+  // Node has fetch, which the generated loader takes for a browser's and
+  // fails on a file path: under node the binary is read from the file here.
+  const onNode = typeof process === 'object' && typeof process.versions === 'object' && !!process.versions.node;
+  if (onNode && !Module['wasmBinary'] && !Module['ENVIRONMENT_IS_PTHREAD'] && !Module['locateFile'])
+    Module['wasmBinary'] = require('fs').readFileSync(require('path').join(__dirname, 'varnok.wasm'));
+
+  const INPUT_CHUNK = 1 << 15;  // bytes per hand-over, kept small for the stack
+  let ready = false;
+  let queue = [];
+  let ended = false;
+
+  function deliver(bytes) {
+    for (let i = 0; i < bytes.length; i += INPUT_CHUNK) {
+      const part = bytes.subarray(i, i + INPUT_CHUNK);
+      Module['ccall']('varnok_input', null, ['array', 'number'], [part, part.length]);
+    }
+  }
+
+  Module['sendInput'] = function (data) {
+    const bytes = typeof data === 'string' ? new TextEncoder().encode(data) : new Uint8Array(data);
+    if (ready) deliver(bytes);
+    else queue.push(bytes);
+  };
+
+  Module['endInput'] = function () {
+    if (ready) Module['ccall']('varnok_input_end', null, [], []);
+    else ended = true;
+  };
+
+  // Called once, on the main thread, when the engine first reads a line.
+  Module['onInputWanted'] = function () {
+    ready = true;
+    queue.forEach(deliver);
+    queue = [];
+    if (ended) Module['endInput']();
+    if (onNode && !Module['hostInput']) {
+      process.stdin.on('data', (chunk) => deliver(chunk));
+      process.stdin.on('end', () => Module['endInput']());
+      process.stdin.on('error', () => Module['endInput']());
+    }
+  };
+})();
