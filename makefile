@@ -9,6 +9,10 @@
 #                                    Linux ARM64 (also with POPCNT=1)
 #   make wasm                        WebAssembly with Debian's emscripten: varnok.js, varnok.wasm
 #                                    and varnok.worker.js (`node varnok.js` runs it; EMXX=em++)
+#   make release                     what users download, in release/: Linux x86-64 (plain and
+#                                    POPCNT), Linux ARM64, Windows x86-64 (plain and POPCNT) and
+#                                    the WebAssembly files, each checked under wine, qemu or node
+#                                    (tests/platform_test.py), with SHA256SUMS
 #   make pgo                         profile-guided: instrumented build, `bench` for the
 #                                    profile, then the final build (takes EXE=, CXX=, POPCNT=1)
 #   make clean                       remove the objects and the binary
@@ -78,7 +82,7 @@ endif
 SOURCES := $(wildcard core/*.cpp eval/*.cpp search/*.cpp) $(wildcard uci/*.cpp)
 OBJECTS := $(patsubst %.cpp,$(OBJ_DIR)/%.o,$(SOURCES))
 
-.PHONY: all clean pgo wasm
+.PHONY: all clean pgo wasm release
 all: $(EXE)
 
 $(EXE): $(OBJECTS)
@@ -124,7 +128,41 @@ $(WASM_DIR)/%.o: %.cpp
 	@mkdir -p $(dir $@)
 	$(EMXX) $(STD) $(WASM_FLAGS) $(WARNINGS) $(CXXFLAGS) -MMD -MP -c $< -o $@
 
+# Release files. The Linux ones are linked statically too, so that they run
+# on any distribution; ARM64 ships the POPCNT build (CNT is part of Advanced
+# SIMD, which Linux on ARM64 takes for granted). Each is checked on its
+# platform: the bench count, a UCI session and the answers to bad input.
+VERSION := $(shell grep -o 'varnok VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
+RELEASE := release/varnok-$(VERSION)
+WINDOWS_CXX ?= x86_64-w64-mingw32-g++-posix
+ARM64_CXX ?= aarch64-linux-gnu-g++
+WINE ?= $(firstword $(wildcard /usr/lib/wine/wine64) wine)
+QEMU_ARM64 ?= qemu-aarch64
+CHECK = python3 tests/platform_test.py --reference $(RELEASE)-linux-x86-64 --
+
+release:
+	rm -rf release build-make/wasm varnok.js varnok.wasm varnok.worker.js
+	mkdir -p release
+	$(MAKE) EXE=$(RELEASE)-linux-x86-64 CXX=g++ LDFLAGS=-static
+	$(MAKE) EXE=$(RELEASE)-linux-x86-64-popcnt CXX=g++ POPCNT=1 LDFLAGS=-static
+	$(MAKE) EXE=$(RELEASE)-linux-arm64 CXX=$(ARM64_CXX) POPCNT=1 LDFLAGS=-static
+	$(MAKE) EXE=$(RELEASE)-windows-x86-64.exe CXX=$(WINDOWS_CXX)
+	$(MAKE) EXE=$(RELEASE)-windows-x86-64-popcnt.exe CXX=$(WINDOWS_CXX) POPCNT=1
+	$(MAKE) wasm
+	mkdir -p $(RELEASE)-wasm
+	cp varnok.js varnok.wasm varnok.worker.js LICENSE $(RELEASE)-wasm/
+	tar -C release -czf $(RELEASE)-wasm.tar.gz varnok-$(VERSION)-wasm
+	$(CHECK) $(RELEASE)-linux-x86-64
+	$(CHECK) $(RELEASE)-linux-x86-64-popcnt
+	$(CHECK) $(QEMU_ARM64) $(RELEASE)-linux-arm64
+	WINEDEBUG=-all $(CHECK) $(WINE) $(RELEASE)-windows-x86-64.exe
+	WINEDEBUG=-all $(CHECK) $(WINE) $(RELEASE)-windows-x86-64-popcnt.exe
+	$(CHECK) node $(RELEASE)-wasm/varnok.js
+	rm -rf $(RELEASE)-wasm
+	cd release && sha256sum varnok-* > SHA256SUMS
+	ls -l release
+
 clean:
-	rm -rf build-make $(EXE) varnok.js varnok.wasm varnok.worker.js
+	rm -rf build-make $(EXE) varnok.js varnok.wasm varnok.worker.js release
 
 -include $(OBJECTS:.o=.d) $(WASM_OBJECTS:.o=.d)

@@ -1,6 +1,7 @@
 #!/bin/sh
 # What a packager gets: `cmake --install` and the .deb from `cpack -G DEB` each
-# hold the binary and its man page, and the installed binary answers "uci".
+# hold the binary, its man page and the licence as Debian's copyright file,
+# and the installed binary answers "uci".
 # Usage: install_test.sh BUILD_DIR
 set -eu
 build=$1
@@ -15,6 +16,7 @@ answers_uci() {
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 answers_uci "$scratch/prefix/bin/varnok"
 [ -s "$scratch/prefix/share/man/man6/varnok.6" ] || { echo "no man page installed"; exit 1; }
+grep -q "MIT License" "$scratch/prefix/share/doc/varnok/copyright" || { echo "no licence installed"; exit 1; }
 
 if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
   (cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" >/dev/null)
@@ -23,5 +25,6 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
   dpkg-deb -x "$deb" "$scratch/root"
   answers_uci "$scratch/root/usr/bin/varnok"
   [ -s "$scratch/root/usr/share/man/man6/varnok.6" ] || { echo "no man page in the package"; exit 1; }
+  grep -q "MIT License" "$scratch/root/usr/share/doc/varnok/copyright" || { echo "no copyright file in the package"; exit 1; }
 fi
 echo "install and package: ok"

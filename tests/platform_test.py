@@ -1,0 +1,242 @@
+#!/usr/bin/env python3
+"""A built engine on another platform, checked through its binary as a user runs it.
+
+    platform_test.py [--reference NATIVE] [--no-bench] -- RUNNER... BINARY
+
+RUNNER is what starts the binary there (wine, qemu-aarch64 -L ..., node), or
+nothing for a native binary. Checks:
+  - `bench` prints the node count recorded in tests/data/bench_signature.txt;
+  - a UCI session over pipes, with LF and with CR LF line ends: uci, isready,
+    a position with moves, go depth, go infinite then stop, and the end of
+    input during an infinite and during a finite search (a bestmove, status 0);
+  - with --reference, bad input gets the same answers as from the reference
+    binary (times and speeds left out), and the command line the same statuses.
+Prints the bench count and its time; exits 1 on the first failure.
+"""
+import os
+import re
+import subprocess
+import sys
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SIGNATURE = open(os.path.join(ROOT, "tests", "data", "bench_signature.txt")).read().split()[0]
+ANSWER_S = 300  # qemu runs a search about five times slower than the machine
+
+
+def fail(text):
+    print("FAIL: " + text)
+    sys.exit(1)
+
+
+class Engine:
+    def __init__(self, command, line_end):
+        self.line_end = line_end
+        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL)
+        self.lines = []
+        self.cond = threading.Condition()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for raw in self.proc.stdout:
+            with self.cond:
+                self.lines.append(raw.decode(errors="replace").rstrip("\r\n"))
+                self.cond.notify_all()
+        with self.cond:
+            self.lines.append(None)  # end of output
+            self.cond.notify_all()
+
+    def send(self, line):
+        self.proc.stdin.write((line + self.line_end).encode())
+        self.proc.stdin.flush()
+
+    def wait_for(self, pattern, timeout=ANSWER_S, start=0):
+        """Index of the first line from `start` on that matches, waiting for it."""
+        deadline = time.time() + timeout
+        with self.cond:
+            while True:
+                for i in range(start, len(self.lines)):
+                    if self.lines[i] is None:
+                        fail("output ended while waiting for %r" % pattern)
+                    if re.match(pattern, self.lines[i]):
+                        return i
+                if not self.cond.wait(deadline - time.time()):
+                    fail("no line %r within %d s" % (pattern, timeout))
+
+    def count(self, pattern):
+        with self.cond:
+            return sum(1 for l in self.lines if l is not None and re.match(pattern, l))
+
+    def wait_count(self, pattern, n, timeout=ANSWER_S):
+        """Wait until n lines match."""
+        deadline = time.time() + timeout
+        with self.cond:
+            while self.count(pattern) < n:
+                if (self.lines and self.lines[-1] is None) or not self.cond.wait(deadline - time.time()):
+                    fail("no %d lines %r" % (n, pattern))
+
+    def all_lines(self):
+        """Every line, once the output has ended."""
+        with self.cond:
+            while not self.lines or self.lines[-1] is not None:
+                if not self.cond.wait(ANSWER_S):
+                    fail("the output did not end")
+            return self.lines[:-1]
+
+    def close_and_wait(self):
+        self.proc.stdin.close()
+        try:
+            return self.proc.wait(ANSWER_S)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            fail("the engine did not exit at the end of its input")
+
+
+BESTMOVE = r"bestmove [a-h][1-8][a-h][1-8][nbrq]?( ponder [a-h][1-8][a-h][1-8][nbrq]?)?$"
+
+
+def session(command, line_end):
+    e = Engine(command, line_end)
+    e.send("uci")
+    e.wait_for("uciok$")
+    e.send("isready")
+    e.wait_for("readyok$")
+    e.send("position startpos moves e2e4 e7e5 g1f3")
+    e.send("go depth 6")
+    i = e.wait_for(BESTMOVE)
+    if not re.match("bestmove (b8c6|g8f6|d7d6|f7f6|d8e7|d8f6|f8d6|b8d7)", e.lines[i]):
+        fail("go depth 6 after 1.e4 e5 2.Nf3 answered %r" % e.lines[i])
+    if e.wait_for(r"info depth 6 ", start=0) > i:
+        fail("no depth 6 line before the bestmove")
+    e.send("go infinite")
+    time.sleep(1.0)
+    if e.count("bestmove") != 1:
+        fail("go infinite answered before stop")
+    e.send("stop")
+    e.wait_for(BESTMOVE, start=i + 1)
+    e.send("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1")
+    e.send("go infinite")
+    e.send("isready")
+    j = e.wait_for("readyok$", start=i + 1)
+    status = e.close_and_wait()  # the end of input stops the infinite search
+    k = e.wait_for("bestmove a1a8$", start=j)
+    if status != 0:
+        fail("exit status %d at the end of input during go infinite" % status)
+
+    e = Engine(command, line_end)
+    e.send("position startpos")
+    e.send("go depth 7")
+    status = e.close_and_wait()  # a finite search runs to its end first
+    e.wait_for(r"info depth 7 ")
+    e.wait_for(BESTMOVE)
+    if status != 0:
+        fail("exit status %d at the end of input during go depth 7" % status)
+
+
+BAD_INPUT = [
+    "position fen bad",
+    "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
+    "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e9 0 1",
+    "position startpos moves e2e4 e2e5 d2d4",
+    "print",
+    "position startpos moves e2e4 e7e5 zz",
+    "setoption name Hash value 0",
+    "setoption name Hash value x",
+    "setoption name Hash value 1",
+    "setoption name Threads value 0",
+    "setoption name Threads value 3",
+    "setoption name Ponder value maybe",
+    "setoption name NoSuchOption value 1",
+    "nonsense words",
+    "go searchmoves h7h5 e2e4 depth 2",
+    "perft 0",
+    "perft x",
+    "perft 3",
+    "position fen 7k/8/8/8/8/8/8/K6q w - - 0 1",
+    "go depth 3 nodes x searchmoves zz a1a2",
+    "isready",
+]
+
+
+def normalised(lines):
+    out = []
+    for l in lines:
+        l = re.sub(r"\bnodes \d+", "nodes N", l)  # the keys come from the clock
+        l = re.sub(r"\b(NO-)?POPCNT\b", "TAG", l)
+        l = re.sub(r"\b(time|nps)( :)? -?\d+", r"\1 T", l)
+        l = re.sub(r"time: \d+ms, nps: \d+", "time: T, nps: T", l)
+        out.append(l)
+    return out
+
+
+def answers(command, line_end="\n"):
+    """The answers to BAD_INPUT; each search is waited for, so that no speed shows in the order."""
+    e = Engine(command, line_end)
+    searches = 0
+    for line in BAD_INPUT:
+        e.send(line)
+        if line.startswith("go"):
+            searches += 1
+            e.wait_count("bestmove", searches)
+    status = e.close_and_wait()
+    return status, normalised(e.all_lines())
+
+
+COMMAND_LINES = [["nonsense"], ["perft", "x"], ["perft", "4"], ["bench", "2", "0"], ["test"]]
+
+
+def main():
+    args = sys.argv[1:]
+    reference = None
+    bench = True
+    while args and args[0] != "--":
+        if args[0] == "--reference":
+            reference = args[1].split()
+            args = args[2:]
+        elif args[0] == "--no-bench":
+            bench = False
+            args = args[1:]
+        else:
+            fail("usage: platform_test.py [--reference NATIVE] [--no-bench] -- RUNNER... BINARY")
+    command = args[1:]
+    if not command:
+        fail("no binary given")
+
+    if bench:
+        start = time.time()
+        run = subprocess.run(command + ["bench"], capture_output=True, timeout=1800)
+        took = time.time() - start
+        found = re.search(r"Nodes searched\s*:\s*(\d+)", run.stdout.decode())
+        count = found.group(1) if found else "none"
+        print("bench: %s nodes, %.1f s (%s)" % (count, took, " ".join(command)))
+        if run.returncode != 0 or count != SIGNATURE:
+            fail("bench printed %s, status %d; recorded %s" % (count, run.returncode, SIGNATURE))
+
+    for line_end in ("\n", "\r\n"):
+        session(command, line_end)
+    print("uci session: ok (LF and CR LF)")
+
+    if reference:
+        for line_end in ("\n", "\r\n"):
+            want, got = answers(reference), answers(command, line_end)
+            if want != got:
+                for a, b in zip(want[1], got[1]):
+                    if a != b:
+                        print("  reference: %r\n  here:      %r" % (a, b))
+                        break
+                fail("bad input answered otherwise than by the reference (status %d/%d, %d/%d lines)"
+                     % (want[0], got[0], len(want[1]), len(got[1])))
+        for words in COMMAND_LINES:
+            want = subprocess.run(reference + words, capture_output=True, timeout=ANSWER_S)
+            got = subprocess.run(command + words, capture_output=True, timeout=ANSWER_S)
+            if want.returncode != got.returncode or \
+                    normalised(want.stderr.decode().splitlines()) != normalised(got.stderr.decode().splitlines()):
+                fail("`%s` gave status %d and %r, the reference %d and %r" % (
+                    " ".join(words), got.returncode, got.stderr.decode(), want.returncode, want.stderr.decode()))
+        print("bad input: the same answers as the reference")
+
+
+if __name__ == "__main__":
+    main()
