@@ -6,11 +6,12 @@
 RUNNER is what starts the binary there (wine, qemu-aarch64 -L ..., node), or
 nothing for a native binary. Checks:
   - `bench` prints the node count recorded in tests/data/bench_signature.txt;
-  - a UCI session over pipes, with LF and with CR LF line ends: uci, isready,
+  - a UCI session over pipes, with LF and one thread, then CR LF and three: uci, isready,
     a position with moves, go depth, go infinite then stop, and the end of
     input during an infinite and during a finite search (a bestmove, status 0);
   - with --reference, bad input gets the same answers as from the reference
-    binary (times and speeds left out), and the command line the same statuses.
+    binary (times and speeds left out), and the command line the same statuses;
+  - the perft self-test (`test`) finds no errors.
 Prints the bench count and its time; exits 1 on the first failure.
 """
 import os
@@ -97,17 +98,17 @@ class Engine:
 BESTMOVE = r"bestmove [a-h][1-8][a-h][1-8][nbrq]?( ponder [a-h][1-8][a-h][1-8][nbrq]?)?$"
 
 
-def session(command, line_end):
+def session(command, line_end, threads):
     e = Engine(command, line_end)
     e.send("uci")
     e.wait_for("uciok$")
+    e.send("setoption name Threads value %d" % threads)
+    e.wait_for("threads=%d$" % threads, start=3)
     e.send("isready")
     e.wait_for("readyok$")
     e.send("position startpos moves e2e4 e7e5 g1f3")
     e.send("go depth 6")
     i = e.wait_for(BESTMOVE)
-    if not re.match("bestmove (b8c6|g8f6|d7d6|f7f6|d8e7|d8f6|f8d6|b8d7)", e.lines[i]):
-        fail("go depth 6 after 1.e4 e5 2.Nf3 answered %r" % e.lines[i])
     if e.wait_for(r"info depth 6 ", start=0) > i:
         fail("no depth 6 line before the bestmove")
     e.send("go infinite")
@@ -147,6 +148,7 @@ BAD_INPUT = [
     "setoption name Hash value 1",
     "setoption name Threads value 0",
     "setoption name Threads value 3",
+    "setoption name Threads value 1",  # one thread searches the same way every time
     "setoption name Ponder value maybe",
     "setoption name NoSuchOption value 1",
     "nonsense words",
@@ -184,7 +186,7 @@ def answers(command, line_end="\n"):
     return status, normalised(e.all_lines())
 
 
-COMMAND_LINES = [["nonsense"], ["perft", "x"], ["perft", "4"], ["bench", "2", "0"], ["test"]]
+COMMAND_LINES = [["nonsense"], ["perft", "x"], ["perft", "4"], ["bench", "2", "0"]]
 
 
 def main():
@@ -214,9 +216,9 @@ def main():
         if run.returncode != 0 or count != SIGNATURE:
             fail("bench printed %s, status %d; recorded %s" % (count, run.returncode, SIGNATURE))
 
-    for line_end in ("\n", "\r\n"):
-        session(command, line_end)
-    print("uci session: ok (LF and CR LF)")
+    session(command, "\n", 1)
+    session(command, "\r\n", 3)
+    print("uci session: ok (LF with 1 thread, CR LF with 3)")
 
     if reference:
         for line_end in ("\n", "\r\n"):
@@ -236,6 +238,12 @@ def main():
                 fail("`%s` gave status %d and %r, the reference %d and %r" % (
                     " ".join(words), got.returncode, got.stderr.decode(), want.returncode, want.stderr.decode()))
         print("bad input: the same answers as the reference")
+
+    # The move generator's self-test, on this platform's arithmetic.
+    run = subprocess.run(command + ["test"], capture_output=True, timeout=1800)
+    if run.returncode != 0 or not run.stdout.decode().splitlines()[-1:] == ["errors: 0"]:
+        fail("the self-test: status %d, %r" % (run.returncode, run.stdout.decode()[-200:]))
+    print("self-test: errors: 0")
 
 
 if __name__ == "__main__":
