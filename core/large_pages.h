@@ -34,6 +34,7 @@ void free_aligned(void* p);
 template <typename T>
 T* allocate_zeroed(uint64_t n, uint64_t align = LARGE_PAGE) {
   const uint64_t bytes = (n * sizeof(T) + align - 1) / align * align;
+  if (bytes > SIZE_MAX) return nullptr;  // more than a 32-bit address space (WebAssembly) holds
   void* raw = allocate_aligned(bytes, align);
   if (!raw) return nullptr;
   if (align == LARGE_PAGE) advise_large_pages(raw, bytes);

@@ -136,6 +136,18 @@ def session(command, line_end, threads):
         fail("exit status %d at the end of input during go depth 7" % status)
 
 
+def wasm_memory(command):
+    """A table larger than WebAssembly's 32-bit memory is refused, not wrapped round."""
+    e = Engine(command, "\n")
+    for mb in (4096, 65536 + 128, 32768):
+        e.send("setoption name Hash value %d" % mb)
+    e.send("go depth 4")
+    e.wait_for(BESTMOVE)
+    if e.count("hash=128MB$") != 4 or e.count("info string hash table of .* could not be allocated") != 3:
+        fail("oversized tables in WebAssembly: %r" % e.lines)
+    e.close_and_wait()
+
+
 BAD_INPUT = [
     "position fen bad",
     "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
@@ -216,6 +228,8 @@ def main():
         if run.returncode != 0 or count != SIGNATURE:
             fail("bench printed %s, status %d; recorded %s" % (count, run.returncode, SIGNATURE))
 
+    if os.path.basename(command[0]) == "node":
+        wasm_memory(command)
     session(command, "\n", 1)
     session(command, "\r\n", 3)
     print("uci session: ok (LF with 1 thread, CR LF with 3)")
