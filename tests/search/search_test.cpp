@@ -162,7 +162,12 @@ TEST(SearchControl, GoParsing) {
       {START, "movetime 1000", 0, 0, 0, 99, 850, 0, 0},
       {START, "movetime 100", 0, 0, 0, 99, 1, 0, 0},
       {START, "infinite", 0, 0, 0, 99, 1u << 30, 1, 0},
-      {START, "wtime 1000 btime 1000 ponder", 1000, 0, 0, 99, 266, 0, 0},
+      {START, "wtime 1000 btime 1000 ponder", 1000, 0, 0, 99, 266, 0, 1},  // ponder last, as polyglot sends it
+      {START, "wtime 3000 btime 3000 infinite", 3000, 0, 0, 99, 1u << 30, 1, 0},
+      {START, "wtime 3000 btime 3000 winc 1000 binc 1000 ponder", 3000, 1000, 0, 99, 1900, 0, 1},
+      {START, "infinite ponder", 0, 0, 0, 99, 1u << 30, 1, 0},  // with both, the first of a line
+      {START, "ponder infinite", 0, 0, 0, 99, 0, 0, 1},         // that begins with either
+      {START, "depth 5 infinite ponder", 0, 0, 0, 5, 1u << 30, 0, 1},
       {START, "ponder wtime 60000 btime 60000", 60000, 0, 0, 99, 19616, 0, 1},
       {START, "wtime 5000 btime 5000 movestogo 1", 5000, 0, 1, 99, 4600, 0, 0},
       {START, "movestogo -4 wtime 60000", 60000, 0, 0, 99, 19616, 0, 0},
@@ -240,11 +245,12 @@ TEST(SearchControl, GoParsingOfNodesMateAndSearchmoves) {
       {"infinite searchmoves e2e4 nodes 100 mate 2 movetime 500", 0, 0, 1, 1u << 30, 1, 0},
       {"ponder nodes 100 movetime 500 searchmoves a2a3", 100, 0, 1, 1u << 30, 0, 1},
       {"ponder mate 2", 0, 2, 0, 1u << 30, 1, 1},
-      // With a later keyword, "ponder" and "infinite" count wherever they stand.
+      // "ponder" and "infinite" count wherever they stand.
       {"searchmoves e2e4 infinite", 0, 0, 1, 1u << 30, 1, 0},
       {"searchmoves e2e4 ponder wtime 60000 btime 60000", 0, 0, 1, 19616, 0, 1},
       {"mate 2 infinite", 0, 0, 0, 1u << 30, 1, 0},
-      {"wtime 60000 infinite", 0, 0, 0, 19616, 0, 0},  // without one they do not
+      {"wtime 60000 infinite", 0, 0, 0, 1u << 30, 1, 0},
+      {"wtime 60000 btime 60000 ponder", 0, 0, 0, 19616, 0, 1},
   };
   for (const auto& c : cases) {
     set_game(START);
