@@ -38,6 +38,9 @@ bool driver_running = false;
 constexpr int POLL_MS = 2;             // the passed hard limit is tested this often until it ends the search
 constexpr int CLOCK_FLOOR_SHARE = 4;   // of the remaining clock, after which the depth floor gives way
 constexpr int MOVETIME_RESERVE = 150;  // ms of a "movetime" kept back for the answer
+// The Move Overhead never takes the clock below this: the budget of such a
+// clock answers once depth 1 is complete, which every search completes.
+constexpr int CLOCK_AFTER_OVERHEAD_MIN = 1;  // ms
 
 // The clock budget. A reserve is kept off the clock (a twentieth plus 150 ms,
 // at most 1150 ms from 20 s on); the rest is shared over the moves to go
@@ -137,6 +140,12 @@ void read_go_line(const char* args, int side, go_line_t& g) {
   if (st.movestogo < 0) st.movestogo = 0;
 }
 
+// The clock of the side to move less the Move Overhead (0: as sent).
+int32_t clock_after_overhead(int32_t time, int32_t overhead) {
+  if (overhead <= 0 || time <= CLOCK_AFTER_OVERHEAD_MIN) return time;
+  return time - overhead > CLOCK_AFTER_OVERHEAD_MIN ? time - overhead : CLOCK_AFTER_OVERHEAD_MIN;
+}
+
 // The limits of the search from what the line asked for. Without "infinite"
 // the first of depth, movetime and the clock budget sets the time and depth
 // limits; a line with only nodes or mate has no time limit; nodes and mate
@@ -152,6 +161,7 @@ void set_limits(const go_line_t& g) {
   } else if (st.movetime > 0) {
     st.max_time = st.movetime > MOVETIME_RESERVE ? static_cast<uint64_t>(st.movetime - MOVETIME_RESERVE) : 1;
   } else if (g.clock || (st.go_nodes <= 0 && st.go_mate <= 0)) {
+    if (g.clock) st.time = clock_after_overhead(st.time, search_settings.move_overhead);
     time_budget_t tb = clock_budget(st.time, st.inc, st.movestogo, search_settings.ponder);
     for (int j = 0; j < TIME_TARGETS; ++j) st.time_targets[j] = tb.time_targets[j];
     st.max_time = tb.max_time;
@@ -348,6 +358,7 @@ void go_command(const char* args) {
   read_go_line(args, game.board->side, line);
   set_limits(line);
   set_root_moves(*game.board, line.searchmoves);
+  search_status.multi_pv = search_settings.multi_pv;
 
   const bool threads = search_thread_count() > 0;
   prepare_search();
