@@ -12,6 +12,7 @@ void clear_line(position_t& pos) {
   uint64_t root_key = pos.hash_keys[0];
   pos.thread_id = 0;
   pos.hash_keys_idx = 0;
+  pos.sel_depth = 0;
   pos.nodes.store(0, std::memory_order_relaxed);
   std::memset(pos.board_stack, 0, sizeof pos.board_stack);
   std::memset(pos.hash_keys, 0, sizeof pos.hash_keys);

@@ -36,6 +36,7 @@ struct board_t {
 struct alignas(64) position_t {
   int32_t thread_id;
   int32_t hash_keys_idx;              // index of the current key in hash_keys
+  int32_t sel_depth;                  // deepest ply a node of the current root search entered
   std::atomic<uint64_t> nodes;        // make_move calls on this record
   uint64_t hash_key;                  // key of the current position
   board_t* board;                     // current state, the top of board_stack

@@ -36,6 +36,8 @@ constexpr int move_from(move_t m) { return (m >> 6) & 63; }
 constexpr int move_promo(move_t m) { return (m >> 13) & 7; }
 constexpr move_t make_move_code(int from, int to) { return from << 6 | to; }
 constexpr bool same_move(move_t a, move_t b) { return ((a ^ b) & MOVE_MASK) == 0; }
+// The same move with the same promotion (e7e8q and e7e8n differ): moves as the interface names them.
+constexpr bool same_move_text(move_t a, move_t b) { return ((a ^ b) & (MOVE_MASK | 7 << 13)) == 0; }
 // The ordering score of a list word, and bits 0-15 of m with `score` as its ordering score.
 constexpr int move_score(move_t m) { return static_cast<int16_t>(static_cast<uint32_t>(m) >> 16); }
 constexpr move_t with_score(move_t m, int score) {

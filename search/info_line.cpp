@@ -1,4 +1,4 @@
-// search/info_line.cpp: score text and the info line.
+// search/info_line.cpp: score text and the info lines.
 #include "search/info_line.h"
 
 #include <cinttypes>
@@ -7,8 +7,10 @@
 #include "core/clock.h"
 #include "core/move_text.h"
 #include "core/output.h"
+#include "search/root_lines.h"
 #include "search/score.h"
 #include "search/search_state.h"
+#include "search/tt.h"
 
 namespace varnok {
 
@@ -21,22 +23,34 @@ void score_text(int s, char* out, int size) {
     std::snprintf(out, static_cast<size_t>(size), "mate %d", -((MATE_SCORE + s) / 2));
 }
 
-void uci_info() {
+void uci_info(const root_line_t& l, int multipv) {
   char score[32];
-  score_text(search_status.score.load(std::memory_order_relaxed), score, sizeof score);
+  score_text(l.score, score, sizeof score);
   const uint64_t nodes = nodes_of_all_threads();
   uint64_t time = now_ms() - search_status.start_time;
   uint64_t nps = nodes * 1000 / (time + 1);
   // The whole line goes out in one write: header, then "pv" and the moves.
-  char line[MAX_PLY * 6 + 160];
-  int len = std::snprintf(line, sizeof line,
-                          "info depth %d score %s nodes %" PRIu64 " time %" PRIu64 " nps %" PRIu64 " pv ",
-                          search_status.depth.load(std::memory_order_relaxed), score, nodes, time, nps);
-  for (int i = 0; i < MAX_PLY && pv[0][i] != 0 && len < static_cast<int>(sizeof line) - 8; ++i)
-    len += std::snprintf(line + len, sizeof line - static_cast<size_t>(len), "%s ", move_to_str(pv[0][i]));
+  char line[MAX_PLY * 6 + 200];
+  int len;
+  if (multipv == 0)
+    len = std::snprintf(line, sizeof line,
+                        "info depth %d score %s nodes %" PRIu64 " time %" PRIu64 " nps %" PRIu64 " pv ", l.depth,
+                        score, nodes, time, nps);
+  else
+    len = std::snprintf(line, sizeof line,
+                        "info depth %d seldepth %d multipv %d score %s nodes %" PRIu64 " time %" PRIu64
+                        " nps %" PRIu64 " hashfull %d pv ",
+                        l.depth, l.sel_depth, multipv, score, nodes, time, nps, hash_full_per_mille());
+  for (int i = 0; i < MAX_PLY && l.moves[i] != 0 && len < static_cast<int>(sizeof line) - 8; ++i)
+    len += std::snprintf(line + len, sizeof line - static_cast<size_t>(len), "%s ", move_to_str(l.moves[i]));
   line[len++] = '\n';
   line[len] = 0;
   print_line("%s", line);
+}
+
+void report_current_move(move_t m, int number) {
+  if (now_ms() - search_status.start_time < CURRMOVE_AFTER_MS) return;
+  print_line("info currmove %s currmovenumber %d\n", move_to_str(m), number);
 }
 
 }  // namespace varnok

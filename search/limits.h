@@ -49,11 +49,10 @@ inline bool mate_limit_reached(int score) {
 
 // Whether the root may search m ("go searchmoves").
 inline bool root_move_allowed(move_t m) {
-  constexpr move_t SAME = MOVE_MASK | (7 << 13);  // origin, destination, promotion
   const search_status_t& st = search_status;
   if (st.root_move_count == 0) return true;
   for (int i = 0; i < st.root_move_count; ++i)
-    if (((st.root_moves[i] ^ m) & SAME) == 0) return true;
+    if (same_move_text(st.root_moves[i], m)) return true;
   return false;
 }
 

@@ -7,12 +7,14 @@
 #include "eval/eval.h"
 #include "eval/see.h"
 #include "search/draw.h"
+#include "search/info_line.h"
 #include "search/limits.h"
 #include "search/look_ahead.h"
 #include "search/move_picker.h"
 #include "search/ordering.h"
 #include "search/qsearch.h"
 #include "search/reductions.h"
+#include "search/root_lines.h"
 #include "search/score.h"
 #include "search/search_state.h"
 #include "search/tt.h"
@@ -100,6 +102,7 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
 
   // 1. Horizon.
   if (depth < 1) return qsearch(pos, pv_node, alpha, beta, 0, ply);
+  if (ply > pos.sel_depth) pos.sel_depth = ply;
 
   // 2. Mate distance.
   if (mate_distance_closes(alpha, beta, ply)) return alpha;
@@ -235,7 +238,7 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
   for (move_t m; (m = next_move(mp, pos, hash_mv, ply)) != 0;) {
     const int stage = mp.stage;
     if (same_move(m, excluded)) continue;
-    if (root && !root_move_allowed(m)) continue;
+    if (root && (!root_move_allowed(m) || (main_thread && left_out_at_root(m)))) continue;
     if (!root) {
       // Late-move pruning: the rest of the quiet stage is skipped.
       if (stage == STAGE_QUIETS && depth <= LMP_MAX_DEPTH && n >= lmp[improving][depth]) {
@@ -260,6 +263,7 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
     make_move(pos, m, child_key);
     ++n;
     if (pv_node && main_thread) pv[ply + 1][0] = 0;
+    if (root && main_thread && search_settings.extended_info) report_current_move(m, root_lines.index + n);
 
     int v;
     if (n == 1) {
@@ -285,7 +289,8 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
     if (v > best) {
       if (v > alpha) {
         if (pv_node && main_thread) {
-          if (root) report_root_move(m, v, depth);
+          // Only line 0 of a MultiPV search reports; the others are kept by the root loop.
+          if (root && root_lines.index == 0) report_root_move(m, v, depth);
           update_pv(ply, m);
         }
         if (v >= beta) {
@@ -318,8 +323,9 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
     return in_check ? mated_in(ply) : 0;
   }
 
-  // 15. Store.
-  if (!excluded) set_hash_data(pos.hash_key, best_move, best, static_eval, depth, bound, ply);
+  // 15. Store. A later MultiPV line leaves the root entry to line 0, whose move it keeps first.
+  if (!excluded && !(root && main_thread && root_lines.index > 0))
+    set_hash_data(pos.hash_key, best_move, best, static_eval, depth, bound, ply);
   return best;
 }
 

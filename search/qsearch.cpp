@@ -13,6 +13,7 @@
 namespace varnok {
 
 int qsearch(position_t& pos, bool pv, int alpha, int beta, int qdepth, int ply) {
+  if (ply > pos.sel_depth) pos.sel_depth = ply;
   // 1. Mate distance.
   if (mate_distance_closes(alpha, beta, ply)) return alpha;
 

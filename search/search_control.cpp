@@ -38,6 +38,9 @@ bool driver_running = false;
 constexpr int POLL_MS = 2;             // the passed hard limit is tested this often until it ends the search
 constexpr int CLOCK_FLOOR_SHARE = 4;   // of the remaining clock, after which the depth floor gives way
 constexpr int MOVETIME_RESERVE = 150;  // ms of a "movetime" kept back for the answer
+// The Move Overhead never takes the clock below this: the budget of such a
+// clock answers once depth 1 is complete, which every search completes.
+constexpr int CLOCK_AFTER_OVERHEAD_MIN = 1;  // ms
 
 // The clock budget. A reserve is kept off the clock (a twentieth plus 150 ms,
 // at most 1150 ms from 20 s on); the rest is shared over the moves to go
@@ -91,54 +94,56 @@ struct go_keyword_t {
   const char* word;
   int side;        // the keyword only for this side to move (ANY_SIDE: always)
   bool absorbed;   // in a line that begins with "ponder" or "infinite" it is no keyword
-  bool later;      // one of the protocol's later keywords: see read_go_line
   void (*read)(go_line_t&);
 };
 
 const go_keyword_t go_keywords[] = {
-    {"wtime", WHITE, false, false, [](go_line_t& g) { g.clock |= g.more(); g.value(search_status.time); }},
-    {"btime", BLACK, false, false, [](go_line_t& g) { g.clock |= g.more(); g.value(search_status.time); }},
-    {"winc", WHITE, false, false, [](go_line_t& g) { g.clock |= g.more(); g.value(search_status.inc); }},
-    {"binc", BLACK, false, false, [](go_line_t& g) { g.clock |= g.more(); g.value(search_status.inc); }},
-    {"movestogo", ANY_SIDE, false, false, [](go_line_t& g) { g.value(search_status.movestogo); }},
-    {"depth", ANY_SIDE, false, false, [](go_line_t& g) { g.value(search_status.go_depth); }},
-    {"movetime", ANY_SIDE, true, false, [](go_line_t& g) { g.value(search_status.movetime); }},
-    {"ponder", ANY_SIDE, false, false, [](go_line_t& g) { g.ponder_word = true; }},
-    {"infinite", ANY_SIDE, false, false, [](go_line_t& g) { g.infinite_word = true; }},
-    {"nodes", ANY_SIDE, false, true, [](go_line_t& g) { g.value(search_status.go_nodes); }},
-    {"mate", ANY_SIDE, false, true, [](go_line_t& g) { g.value(search_status.go_mate); }},
-    {"searchmoves", ANY_SIDE, false, true,
+    {"wtime", WHITE, false, [](go_line_t& g) { g.clock |= g.more(); g.value(search_status.time); }},
+    {"btime", BLACK, false, [](go_line_t& g) { g.clock |= g.more(); g.value(search_status.time); }},
+    {"winc", WHITE, false, [](go_line_t& g) { g.clock |= g.more(); g.value(search_status.inc); }},
+    {"binc", BLACK, false, [](go_line_t& g) { g.clock |= g.more(); g.value(search_status.inc); }},
+    {"movestogo", ANY_SIDE, false, [](go_line_t& g) { g.value(search_status.movestogo); }},
+    {"depth", ANY_SIDE, false, [](go_line_t& g) { g.value(search_status.go_depth); }},
+    {"movetime", ANY_SIDE, true, [](go_line_t& g) { g.value(search_status.movetime); }},
+    {"ponder", ANY_SIDE, false, [](go_line_t& g) { g.ponder_word = true; }},
+    {"infinite", ANY_SIDE, false, [](go_line_t& g) { g.infinite_word = true; }},
+    {"nodes", ANY_SIDE, false, [](go_line_t& g) { g.value(search_status.go_nodes); }},
+    {"mate", ANY_SIDE, false, [](go_line_t& g) { g.value(search_status.go_mate); }},
+    {"searchmoves", ANY_SIDE, false,
      [](go_line_t& g) {
        while (g.more() && move_word(g.peek())) g.searchmoves.push_back(g.take());
      }},
 };
 
-// Read the words of a "go" line into search_status. A line that begins with
-// "ponder" or "infinite" makes a pondering or an infinite search; in it, every
-// later word that is not a keyword, and every absorbed keyword, is one more
-// "ponder" or "infinite" word and takes no value. Elsewhere "ponder" and
-// "infinite" count only in a line with one of the later keywords, which
-// clients put first (go searchmoves e2e4 infinite).
+// Read the words of a "go" line into search_status. "ponder" and "infinite"
+// count wherever they stand (polyglot puts "ponder" last); with both, the one
+// that comes first in a line that begins with either, else "ponder". In a line
+// that begins with "ponder" or "infinite" "movetime" is no keyword, and its
+// value just one more word.
 void read_go_line(const char* args, int side, go_line_t& g) {
   search_status_t& st = search_status;
   const bool ponder_first = std::strncmp(args, "ponder", 6) == 0;
   const bool infinite_first = !ponder_first && std::strncmp(args, "infinite", 8) == 0;
-  bool later = false;
   g.words = split_words(args);
   while (g.more()) {
     const std::string_view w = g.take();
     for (const go_keyword_t& k : go_keywords) {
       if (w != k.word || (k.side != ANY_SIDE && k.side != side)) continue;
       if (!(k.absorbed && (ponder_first || infinite_first))) k.read(g);
-      later = later || k.later;
       break;
     }
   }
-  const bool ponder = ponder_first || (!infinite_first && later && g.ponder_word);
-  const bool infinite = !ponder && (infinite_first || (later && g.infinite_word));
+  const bool ponder = ponder_first || (!infinite_first && g.ponder_word);
+  const bool infinite = !ponder && (infinite_first || g.infinite_word);
   st.pondering.store(ponder, std::memory_order_relaxed);
   st.infinite.store(infinite, std::memory_order_relaxed);
   if (st.movestogo < 0) st.movestogo = 0;
+}
+
+// The clock of the side to move less the Move Overhead (0: as sent).
+int32_t clock_after_overhead(int32_t time, int32_t overhead) {
+  if (overhead <= 0 || time <= CLOCK_AFTER_OVERHEAD_MIN) return time;
+  return time - overhead > CLOCK_AFTER_OVERHEAD_MIN ? time - overhead : CLOCK_AFTER_OVERHEAD_MIN;
 }
 
 // The limits of the search from what the line asked for. Without "infinite"
@@ -156,6 +161,7 @@ void set_limits(const go_line_t& g) {
   } else if (st.movetime > 0) {
     st.max_time = st.movetime > MOVETIME_RESERVE ? static_cast<uint64_t>(st.movetime - MOVETIME_RESERVE) : 1;
   } else if (g.clock || (st.go_nodes <= 0 && st.go_mate <= 0)) {
+    if (g.clock) st.time = clock_after_overhead(st.time, search_settings.move_overhead);
     time_budget_t tb = clock_budget(st.time, st.inc, st.movestogo, search_settings.ponder);
     for (int j = 0; j < TIME_TARGETS; ++j) st.time_targets[j] = tb.time_targets[j];
     st.max_time = tb.max_time;
@@ -352,6 +358,7 @@ void go_command(const char* args) {
   read_go_line(args, game.board->side, line);
   set_limits(line);
   set_root_moves(*game.board, line.searchmoves);
+  search_status.multi_pv = search_settings.multi_pv;
 
   const bool threads = search_thread_count() > 0;
   prepare_search();

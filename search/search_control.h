@@ -12,8 +12,11 @@ namespace varnok {
 // and start the driver, which wakes the search threads (search_threads.h). A
 // search still running is ended first as by "stop" (its best move is
 // printed), and its helpers are waited for. Without any search thread the
-// answer is a legal move found without a search, after an "info string". Keywords: wtime btime winc binc movestogo depth
-// movetime nodes mate searchmoves, and "ponder" or "infinite" as the first word.
+// answer is a legal move found without a search, after an "info string".
+// Keywords: wtime btime winc binc movestogo depth movetime nodes mate
+// searchmoves, and "ponder" or "infinite" anywhere in the line. The clock of
+// the side to move is taken as the Move Overhead less than sent, and the
+// search reports the MultiPV lines the options ask for.
 void go_command(const char* args);
 
 // "stop": end the running search (its best move is printed); flags only when idle.

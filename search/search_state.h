@@ -19,12 +19,19 @@ constexpr int TIME_TARGETS = 10;  // soft time limits, by time_index
 // an iteration of this depth (but see floor_time).
 constexpr int TIME_LIMIT_MIN_DEPTH = 4;
 constexpr uint64_t NO_TIME_LIMIT = uint64_t(1) << 30;  // max_time of a search without a hard limit
+constexpr int MAX_MULTI_PV = 256;  // root lines a search can report
+constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
 
 // Lives for the whole process. max_threads and thread_positions change only
-// through resize_thread_records, while no search runs.
+// through resize_thread_records, the rest through the options; all only while
+// no search runs.
 struct search_settings_t {
   int32_t max_threads;
   int32_t ponder;                 // the Ponder option: scales the soft time limits
+  int32_t multi_pv = 1;           // root lines searched and reported, 1 to MAX_MULTI_PV
+  int32_t move_overhead = 0;      // ms taken off the clock of the side to move before the budget
+  int32_t extended_info = 0;      // info lines with seldepth, multipv, hashfull, currmove and
+                                  // mate lines completed from the table
   position_t* position;           // the game position, owned by the command loop
   position_t* thread_positions;   // max_threads records; record i belongs to search thread i
   std::mutex mutex;               // the search mutex (see search_status_t)
@@ -63,6 +70,7 @@ struct search_status_t {
   int32_t node_checks;        // the search threads test the node limit or the hard limit
   int32_t mate_limit;         // moves of a mate for the side to move that end the search; 0 = none
   int32_t root_move_count;    // moves in root_moves; 0 = every root move is searched
+  int32_t multi_pv;           // root lines to search and report (the MultiPV option at "go")
   move_t root_moves[MAX_MOVES];
   int32_t time;               // clock of the side to move, ms
   int32_t inc;
@@ -93,7 +101,7 @@ extern move_t pv[MAX_PLY][MAX_PLY];
 // atomic increment: no lock that a thread could hold while it waits for a core).
 extern std::atomic<int32_t> shared_search_depth_cnt[MAX_DEPTH + 1];
 
-// Zero every field of search_status.
+// Zero every field of search_status (multi_pv: one line).
 void reset_search_status();
 
 }  // namespace varnok

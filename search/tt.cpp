@@ -141,4 +141,14 @@ uint64_t get_hash_data(const position_t& pos) {
   return is_pseudo_legal(*pos.board, m) ? data : 0;
 }
 
+int hash_full_per_mille() {
+  const int generation = hash_store.generation & 63;
+  int used = 0;
+  for (int i = 0; i < HASH_FULL_SAMPLE; ++i) {
+    const uint64_t data = hash_store.table[i].data.load(std::memory_order_relaxed);
+    used += data != 0 && hash_generation(data) == generation;
+  }
+  return used;
+}
+
 }  // namespace varnok

@@ -99,4 +99,9 @@ void set_hash_data(uint64_t key, move_t move, int score, int static_eval, int de
 // Store an evaluation-only entry (depth -2, no move, no bound).
 void set_hash_eval(uint64_t key, int static_eval);
 
+// How full the table is, per mille: the entries written under the current
+// generation among the first HASH_FULL_SAMPLE. Safe while the search threads write.
+constexpr int HASH_FULL_SAMPLE = 1000;
+int hash_full_per_mille();
+
 }  // namespace varnok

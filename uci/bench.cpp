@@ -135,6 +135,9 @@ bool parse_bench_args(const char* args, bench_limits_t& limits, std::string* err
 uint64_t run_bench(position_t& game, const bench_limits_t& limits) {
   finish_search();
   const int old_threads = search_settings.max_threads;
+  // The count is that of one line, whatever MultiPV the engine is set to.
+  const int old_multi_pv = search_settings.multi_pv;
+  search_settings.multi_pv = 1;
   const uint64_t old_hash_mb = hash_store.size >> 20;
 
   // The searches' own lines (info, bestmove, the option echoes) are not bench output.
@@ -164,6 +167,7 @@ uint64_t run_bench(position_t& game, const bench_limits_t& limits) {
 
   set_output_muted(true);
   set_threads_option(old_threads);
+  search_settings.multi_pv = old_multi_pv;
   set_hash_option(old_hash_mb);
   new_game();
   read_fen(game, initial_fen);

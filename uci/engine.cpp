@@ -84,6 +84,12 @@ void set_hash_option(uint64_t megabytes) {
   draw_hash_keys(game_position(), calendar_key_seed());
 }
 
+void clear_hash_option() {
+  finish_search();  // the tables must not be cleared under a running search
+  clear_hash_table();
+  clear_pawn_hash();
+}
+
 void new_game(unsigned key_seed) {
   finish_search();
   position_t& game = game_position();

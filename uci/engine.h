@@ -45,6 +45,10 @@ void ensure_search_threads();
 // "hash=NMB", after an "info string" when the size could not be had.
 void set_hash_option(uint64_t megabytes);
 
+// "setoption name Clear Hash": finish the search, then empty the table and the
+// pawn hash; the keys stay.
+void clear_hash_option();
+
 // The reset of "ucinewgame" and of the start-up: finish the search, clear the
 // game position, empty the table under keys drawn from key_seed and clear
 // every thread record. The game position is then empty: set one up.

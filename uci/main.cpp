@@ -1,11 +1,22 @@
-// The engine's entry: the command loop, or the one command given on the
-// command line; both start the engine (uci/engine.h) after the banner.
+// The engine's entry: the switches first, then the command loop, or the one
+// command given on the command line; both start the engine (uci/engine.h)
+// after the banner.
+#include <cstdio>
+
 #include "core/cpu_check.h"
+#include "uci/extended.h"
 #include "uci/uci.h"
 
 int main(int argc, char** argv) {
+  const varnok::switches_t switches = varnok::read_switches(argc, argv);
+  if (!switches.unknown.empty()) {
+    std::fprintf(stderr, "unknown switch: %s\n%s", switches.unknown.c_str(), varnok::SWITCH_USAGE);
+    return 2;
+  }
   if (!varnok::processor_supports_build()) return 1;
-  if (argc > 1) return varnok::uci_command_line(argc, argv);
+  if (switches.extended) varnok::use_extended_options();
+  if (switches.command_at < argc)
+    return varnok::uci_command_line(argc - switches.command_at, argv + switches.command_at);
   varnok::uci();
   return 0;
 }

@@ -23,6 +23,7 @@
 #include "search/tt.h"
 #include "uci/bench.h"
 #include "uci/engine.h"
+#include "uci/extended.h"
 #include "uci/input_source.h"
 
 namespace varnok {
@@ -100,12 +101,13 @@ command_result_t run_line(const char* input) {
   std::string error;
   bool ok = true;
   if (_cmd_cmp(&p, "uci\n")) {
+    const std::string extra = extended_options() ? extended_option_lines() : "";
     print_line(
         "id name %s %s\nid author %s\n"
         "option name Hash type spin default %d min 1 max 32768\n"
         "option name Threads type spin default 1 min 1 max %d\n"
-        "option name Ponder type check default false\nuciok\n",
-        ENGINE_NAME, BUILD_TAG, AUTHOR, static_cast<int>(DEFAULT_HASH_MB), MAX_THREADS);
+        "option name Ponder type check default false\n%suciok\n",
+        ENGINE_NAME, BUILD_TAG, AUTHOR, static_cast<int>(DEFAULT_HASH_MB), MAX_THREADS, extra.c_str());
   } else if (_cmd_cmp(&p, "isready")) {
     print_line("readyok\n");
   } else if (_cmd_cmp(&p, "quit")) {
@@ -141,6 +143,12 @@ command_result_t run_line(const char* input) {
   } else if (_cmd_cmp(&p, "setoption name Ponder value")) {
     search_settings.ponder = std::strncmp(p, "true", 4) == 0;
     print_line("ponder=%d\n", search_settings.ponder);
+  } else if (extended_options() && _cmd_cmp(&p, "setoption name MultiPV value")) {
+    set_multi_pv_option(clamp_to_int32(read_value(p)));
+  } else if (extended_options() && _cmd_cmp(&p, "setoption name Move Overhead value")) {
+    set_move_overhead_option(clamp_to_int32(read_value(p)));
+  } else if (extended_options() && _cmd_cmp(&p, "setoption name Clear Hash")) {
+    clear_hash_option();
   } else if (_cmd_cmp(&p, "go")) {
     ensure_search_threads();
     go_command(p);
@@ -161,11 +169,11 @@ void uci_init() {
 
 bool uci_command(const char* input) { return run_line(input) != COMMAND_QUIT; }
 
-int uci_command_line(int argc, const char* const* argv) {
+int uci_command_line(int count, const char* const* words) {
   std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += ' ';
-    line += argv[i];
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) line += ' ';
+    line += words[i];
   }
   line += '\n';
   uci_init();

@@ -15,11 +15,12 @@ void uci();
 void uci_init();
 bool uci_command(const char* line);
 
-// Started with arguments: the start-up of uci_init, then the arguments joined
-// by blanks as one command line; a search it starts runs to its end. Returns
-// the exit status: 0 when the command did its work, 1 when it reported an
-// error (a bad bench or perft argument, a rejected position, self-test
-// errors), 2 for a line that is no command.
-int uci_command_line(int argc, const char* const* argv);
+// Started with a command line (the arguments after the switches): the
+// start-up of uci_init, then the `count` words joined by blanks as one command
+// line; a search it starts runs to its end. Returns the exit status: 0 when the
+// command did its work, 1 when it reported an error (a bad bench or perft
+// argument, a rejected position, self-test errors), 2 for a line that is no
+// command.
+int uci_command_line(int count, const char* const* words);
 
 }  // namespace varnok

@@ -18,6 +18,7 @@
 #include "search/score.h"
 #include "search/search_env.h"
 #include "search/search_threads.h"
+#include "search/tt.h"
 
 using namespace varnok;
 using varnok_test::make_position;
@@ -162,7 +163,12 @@ TEST(SearchControl, GoParsing) {
       {START, "movetime 1000", 0, 0, 0, 99, 850, 0, 0},
       {START, "movetime 100", 0, 0, 0, 99, 1, 0, 0},
       {START, "infinite", 0, 0, 0, 99, 1u << 30, 1, 0},
-      {START, "wtime 1000 btime 1000 ponder", 1000, 0, 0, 99, 266, 0, 0},
+      {START, "wtime 1000 btime 1000 ponder", 1000, 0, 0, 99, 266, 0, 1},  // ponder last, as polyglot sends it
+      {START, "wtime 3000 btime 3000 infinite", 3000, 0, 0, 99, 1u << 30, 1, 0},
+      {START, "wtime 3000 btime 3000 winc 1000 binc 1000 ponder", 3000, 1000, 0, 99, 1900, 0, 1},
+      {START, "infinite ponder", 0, 0, 0, 99, 1u << 30, 1, 0},  // with both, the first of a line
+      {START, "ponder infinite", 0, 0, 0, 99, 0, 0, 1},         // that begins with either
+      {START, "depth 5 infinite ponder", 0, 0, 0, 5, 1u << 30, 0, 1},
       {START, "ponder wtime 60000 btime 60000", 60000, 0, 0, 99, 19616, 0, 1},
       {START, "wtime 5000 btime 5000 movestogo 1", 5000, 0, 1, 99, 4600, 0, 0},
       {START, "movestogo -4 wtime 60000", 60000, 0, 0, 99, 19616, 0, 0},
@@ -240,11 +246,12 @@ TEST(SearchControl, GoParsingOfNodesMateAndSearchmoves) {
       {"infinite searchmoves e2e4 nodes 100 mate 2 movetime 500", 0, 0, 1, 1u << 30, 1, 0},
       {"ponder nodes 100 movetime 500 searchmoves a2a3", 100, 0, 1, 1u << 30, 0, 1},
       {"ponder mate 2", 0, 2, 0, 1u << 30, 1, 1},
-      // With a later keyword, "ponder" and "infinite" count wherever they stand.
+      // "ponder" and "infinite" count wherever they stand.
       {"searchmoves e2e4 infinite", 0, 0, 1, 1u << 30, 1, 0},
       {"searchmoves e2e4 ponder wtime 60000 btime 60000", 0, 0, 1, 19616, 0, 1},
       {"mate 2 infinite", 0, 0, 0, 1u << 30, 1, 0},
-      {"wtime 60000 infinite", 0, 0, 0, 19616, 0, 0},  // without one they do not
+      {"wtime 60000 infinite", 0, 0, 0, 1u << 30, 1, 0},
+      {"wtime 60000 btime 60000 ponder", 0, 0, 0, 19616, 0, 1},
   };
   for (const auto& c : cases) {
     set_game(START);
@@ -328,4 +335,62 @@ TEST(SearchControl, SearchRunsWithTheThreadsThatCouldBeStarted) {
   set_hash_option(16);
   set_threads_option(1);
   testing::internal::GetCapturedStdout();
+}
+
+// The Move Overhead comes off the clock of the side to move before the budget
+// (never below 1 ms); 0 leaves every limit as sent; movetime keeps its own rule.
+TEST(SearchControl, MoveOverheadComesOffTheClockOfTheSideToMove) {
+  struct {
+    const char* fen;
+    int overhead;
+    const char* args;
+    int time;
+    uint64_t max_time;
+  } cases[] = {
+      {START, 0, "wtime 10000 btime 10000 winc 100 binc 100", 10000, 3216},
+      {START, 1000, "wtime 10000 btime 10000", 9000, 2800},
+      {"4k3/8/8/8/8/8/8/R3K3 b - - ", 1000, "wtime 60000 btime 10000", 9000, 2800},
+      {START, 5000, "wtime 300 btime 300", 1, 0},
+      {START, 5000, "wtime 0 btime 0", 0, 0},
+      {START, 1000, "movetime 1000", 0, 850},
+      {START, 1000, "depth 3", 0, 1u << 30},
+  };
+  for (const auto& c : cases) {
+    set_game(c.fen);
+    search_settings.move_overhead = c.overhead;
+    testing::internal::CaptureStdout();
+    go_command(c.args);
+    const int time = search_status.time;
+    const uint64_t max_time = search_status.max_time;
+    stop_command();
+    testing::internal::GetCapturedStdout();
+    search_settings.move_overhead = 0;
+    EXPECT_EQ(time, c.time) << c.overhead << " " << c.args;
+    EXPECT_EQ(max_time, c.max_time) << c.overhead << " " << c.args;
+  }
+}
+
+// Clear Hash empties the transposition table and the pawn hash; the keys stay.
+TEST(SearchControl, ClearHashEmptiesBothTables) {
+  set_game(START);
+  run_go("depth 8");
+  auto table_used = [] {
+    for (uint64_t i = 0; i <= hash_store.mask; ++i)
+      if (hash_store.table[i].data.load() != 0) return true;
+    return false;
+  };
+  auto pawn_hash_used = [] {
+    for (int i = 0; i < PHASH_ENTRIES; ++i)
+      if (shared_phash[i].verify.load() != 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(table_used());
+  EXPECT_TRUE(pawn_hash_used());
+  EXPECT_GT(hash_full_per_mille(), 0);
+  const uint64_t key = game_position().hash_key;
+  clear_hash_option();
+  EXPECT_FALSE(table_used());
+  EXPECT_FALSE(pawn_hash_used());
+  EXPECT_EQ(hash_full_per_mille(), 0);
+  EXPECT_EQ(game_position().hash_key, key);
 }

@@ -151,6 +151,28 @@ TEST(Bench, DefaultCountIsTheRecordedSignature) {
   EXPECT_EQ(out[0], std::string("Varnok 0.4 ") + varnok::BUILD_TAG + " by Tolvarin");
 }
 
+// The extended engine (MultiPV 1) searches as the plain one: the same count.
+// Sanitizer builds compare a shallower bench.
+TEST(Bench, ExtendedEngineCountsTheSame) {
+#ifdef VARNOK_SANITIZED
+  const std::vector<std::string> bench = {"bench", "9"};
+#else
+  const std::vector<std::string> bench = {"bench"};
+#endif
+  std::vector<std::string> extended = {"--extended"};
+  extended.insert(extended.end(), bench.begin(), bench.end());
+  int status = 0;
+  const long long plain = read_as_tester(run_command_line(bench, &status, 600000)).nodes;
+  EXPECT_EQ(status, 0);
+  const long long with_switch = read_as_tester(run_command_line(extended, &status, 600000)).nodes;
+  EXPECT_EQ(status, 0);
+  EXPECT_GT(plain, 0);
+  EXPECT_EQ(with_switch, plain);
+#ifndef VARNOK_SANITIZED
+  EXPECT_EQ(with_switch, recorded_signature());
+#endif
+}
+
 // The UCI command counts what the command line counts, and leaves the engine
 // ready to play from the start position.
 TEST(Bench, CommandInTheLoopMatchesTheCommandLine) {
@@ -200,6 +222,15 @@ TEST(CommandLine, RunsOneCommandAndExitsWithItsStatus) {
       {{"perft", "500"}, 1, "info string perft depth 500 is too deep"},
       {{"frobnicate"}, 2, "unknown command: frobnicate"},
       {{"", ""}, 2, "usage: varnok"},
+      // Switches come first; an unknown one (they are case-sensitive) ends the engine before its banner.
+      {{"--extended", "perft", "3"}, 0, "perft(3)=8902, time: "},
+      {{"--extended", "uci"}, 0, "option name MultiPV type spin default 1 min 1 max 256"},
+      {{"--extended", "--extended", "bench", "2", "1", "1"}, 0, "Nodes searched"},
+      {{"--extended", "frobnicate"}, 2, "unknown command: frobnicate"},
+      {{"--extended", "bench", "x"}, 1, "info string bench depth must be a whole number"},
+      {{"--Extended", "uci"}, 2, "unknown switch: --Extended"},
+      {{"--", "uci"}, 2, "usage: varnok [--extended]"},
+      {{"perft", "1", "--extended"}, 0, "perft(1)=20,"},  // a switch after the command is one of its words
   };
   for (const auto& c : cases) {
     int status = 0;
@@ -210,6 +241,15 @@ TEST(CommandLine, RunsOneCommandAndExitsWithItsStatus) {
     bool found = false;
     for (const std::string& line : out) found = found || line.rfind(c.expected, 0) == 0;
     EXPECT_TRUE(found) << shown << ": no line starting with '" << c.expected << "'";
+    if (c.args[0].rfind("--", 0) == 0 && c.args[0] != "--extended") {
+      EXPECT_EQ(out, (lines_t{"unknown switch: " + c.args[0],
+                              "usage: varnok [--extended] [bench [depth [threads [hash MB]]] | perft depth | test | "
+                              "any UCI command]"}));
+    }
+    // The extended reply is only the extended engine's.
+    bool extended_option = false;
+    for (const std::string& line : out) extended_option = extended_option || line.find("MultiPV") != std::string::npos;
+    EXPECT_EQ(extended_option, c.args.size() > 1 && c.args[0] == "--extended" && c.args[1] == "uci") << shown;
   }
 }
 

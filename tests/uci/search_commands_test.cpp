@@ -127,6 +127,10 @@ TEST(SearchCommands, InfiniteAndPonderingSearchesWaitAsleepUntilTold) {
       {MATE_IN_2, "go ponder wtime 100 btime 100", "ponderhit", "e2e8"},
       {MATE_IN_2, "go ponder depth 3", "ponderhit", "e2e8"},
       {MATE_IN_2, "go ponder depth 3", "stop", "e2e8"},
+      // The words count wherever they stand (polyglot sends ponder last).
+      {MATE_IN_2, "go wtime 3000 btime 3000 winc 1000 binc 1000 ponder", "ponderhit", "e2e8"},
+      {MATE_IN_2, "go wtime 3000 btime 3000 infinite", "stop", "e2e8"},
+      {MATE_IN_2, "go depth 3 ponder", "stop", "e2e8"},
       {CHECKMATED, "go infinite", "stop", "(none)"},
   };
   for (const auto& c : cases) {

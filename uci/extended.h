@@ -1,0 +1,37 @@
+// uci/extended.h: the start-up switches, and the extended option set that
+// `varnok --extended` turns on: MultiPV, Move Overhead and Clear Hash in the
+// "uci" reply, and the info words GUIs show (seldepth, multipv, hashfull,
+// currmove, mate lines to the mate). Without the switch the engine offers none
+// of it and ignores those setoption lines as it ignores any unknown line.
+#pragma once
+#include <string>
+
+namespace varnok {
+
+// The switches: the arguments before the command line that begin with "--".
+struct switches_t {
+  bool extended = false;  // --extended
+  int command_at = 1;     // index of the first word of the command line in argv (argc: none)
+  std::string unknown;    // the first switch that is none, empty when all are known
+};
+switches_t read_switches(int argc, const char* const* argv);
+
+// The usage line for a bad switch or command, with its newline.
+extern const char* const SWITCH_USAGE;
+
+// Turn the extended option set on (at start-up, before the command loop).
+void use_extended_options();
+bool extended_options();
+
+// The option lines the extended "uci" reply adds after the plain ones.
+std::string extended_option_lines();
+
+// "setoption name MultiPV value n": 1 to MAX_MULTI_PV (clamped), from the next
+// "go" on; prints "multipv=N".
+void set_multi_pv_option(int n);
+
+// "setoption name Move Overhead value ms": 0 to MAX_MOVE_OVERHEAD_MS (clamped),
+// from the next "go" on; prints "move overhead=N".
+void set_move_overhead_option(int ms);
+
+}  // namespace varnok
