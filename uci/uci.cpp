@@ -141,7 +141,6 @@ command_result_t run_line(const char* input) {
     search_settings.ponder = std::strncmp(p, "true", 4) == 0;
     print_line("ponder=%d\n", search_settings.ponder);
   } else if (_cmd_cmp(&p, "go")) {
-    ensure_search_threads();
     go_command(p);
   } else if (_cmd_cmp(&p, "bench")) {
     ok = bench_command(*game, p);

@@ -287,45 +287,32 @@ TEST(SearchControl, StopWithoutASearchPrintsNothing) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+// Helpers that cannot be started lower the count; the main search thread runs
+// from start-up on, so every search is searched, down to no helper at all.
 TEST(SearchControl, SearchRunsWithTheThreadsThatCouldBeStarted) {
-  set_game(START);
-  startable_threads = 2;
-  testing::internal::CaptureStdout();
-  set_threads_option(4);
-  std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("info string 2 of 4 search threads could be started\nthreads=2\n"), std::string::npos) << out;
-  out = run_go("depth 5");
-  EXPECT_NE(out.find("info depth 5 "), std::string::npos) << out;
-  EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
-
-  // Not even the main search thread: the table gives way in halves, and at
-  // its smallest the answer is a legal move all the same.
-  startable_threads = 0;
-  testing::internal::CaptureStdout();
-  set_threads_option(4);
-  out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("info string 0 of 4 search threads could be started\nthreads=1\n"), std::string::npos) << out;
-  testing::internal::CaptureStdout();
-  ensure_search_threads();  // as "go" does first
-  out = testing::internal::GetCapturedStdout();
-  out += run_go("depth 5");
-  EXPECT_NE(out.find("halving the hash table"), std::string::npos) << out;
-  EXPECT_NE(out.find("info string 0 of 1"), std::string::npos) << out;
-  size_t at = out.find("bestmove ");
-  ASSERT_NE(at, std::string::npos) << out;
-  auto p = make_position(START);
-  move_t m = parse_legal_move(*p->board, out.c_str() + at + 9, 4);
-  EXPECT_NE(m, 0) << out;
-
-  // Once threads can start again, the next search starts them.
+  struct {
+    int startable;
+    const char* reply;
+  } cases[] = {{2, "info string 2 of 4 search threads could be started\nthreads=2\n"},
+               {1, "info string 1 of 4 search threads could be started\nthreads=1\n"},
+               {0, "info string 1 of 4 search threads could be started\nthreads=1\n"},
+               {MAX_THREADS, "threads=4\n"}};
+  for (const auto& c : cases) {
+    set_game(START);
+    startable_threads = c.startable;
+    testing::internal::CaptureStdout();
+    set_threads_option(4);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, c.reply) << c.startable;
+    out = run_go("depth 5");
+    EXPECT_NE(out.find("info depth 5 "), std::string::npos) << c.startable << out;
+    const size_t at = out.find("bestmove ");
+    ASSERT_NE(at, std::string::npos) << c.startable << out;
+    auto p = make_position(START);
+    EXPECT_NE(parse_legal_move(*p->board, out.c_str() + at + 9, 4), 0) << c.startable << out;
+  }
   startable_threads = MAX_THREADS;
   testing::internal::CaptureStdout();
-  ensure_search_threads();
-  out = testing::internal::GetCapturedStdout();
-  out += run_go("depth 5");
-  EXPECT_NE(out.find("info depth 5 "), std::string::npos) << out;
-  testing::internal::CaptureStdout();
-  set_hash_option(16);
   set_threads_option(1);
   testing::internal::GetCapturedStdout();
 }
