@@ -6,8 +6,14 @@ For each clock and each thread count the engine (pinned with taskset) gets
 winc I binc I" on the start position and a few middlegames; the time from
 writing "go" to reading its "bestmove" is measured here, outside the engine.
 Prints a table of the median and the worst answer per clock and count, and
-exits with status 1 when some count answered a clock more slowly than twice
-the first count (one thread) plus SLACK_MS, at the median or at the worst.
+exits with status 1 when some count answered a clock more slowly than the
+first count (one thread) allows: its median more than twice the first
+count's median plus SLACK_MS, or its worst answer later than twice the first
+count's worst or the clock's hard limit, whichever is later, plus SLACK_MS.
+(One thread may also run up to the hard limit, when an iteration that began
+before the soft limit ends late.) Each count first runs one search that is
+not measured: the first search after the records are allocated or cleared
+can take several milliseconds more.
 
     bench/clock_latency.py BUILD/varnok [cpus 5] [threads 1,8,32,128]
                            [clocks 85,85+20,1000,1000+10,10000,10000+100] [rounds 20]
@@ -60,6 +66,15 @@ def parse_clock(text):
     return int(t), int(inc or 0)
 
 
+def hard_limit(clock):
+    """The engine's hard limit for a clock without moves to go, ms (past it the
+    search still waits for depth 4, until a quarter of the clock has passed)."""
+    t, inc = clock
+    reserve = 1150 if t >= 20000 else t // 20 + 150
+    rest = max(t - reserve, 1)
+    return min(rest // 3 + inc, rest)
+
+
 def measure(engine, clock, rounds):
     t, inc = clock
     go = f"go wtime {t} btime {t}" + (f" winc {inc} binc {inc}" if inc else "")
@@ -91,6 +106,9 @@ def main():
     for n in counts:
         engine.send(f"setoption name Threads value {n}")
         engine.wait("threads=")
+        engine.send("position startpos")
+        engine.send("go depth 5")
+        engine.wait("bestmove")
         for text, clock in zip(clock_texts, clocks):
             results[text, n] = sorted(measure(engine, clock, rounds))
     engine.close()
@@ -98,18 +116,18 @@ def main():
     print(f"answer times in ms, median / worst of {rounds}, cpus {cpus}")
     print(f"{'clock':>11} " + "".join(f"{'threads ' + str(n):>18}" for n in counts))
     slow = []
-    for text in clock_texts:
+    for text, clock in zip(clock_texts, clocks):
         base = results[text, counts[0]]
         cells = []
         for n in counts:
             t = results[text, n]
             med, worst = statistics.median(t), t[-1]
             cells.append(f"{med:>8.1f} / {worst:>7.1f}")
-            if med > 2 * statistics.median(base) + SLACK_MS or worst > 2 * base[-1] + SLACK_MS:
+            if med > 2 * statistics.median(base) + SLACK_MS or worst > max(2 * base[-1], hard_limit(clock)) + SLACK_MS:
                 slow.append(f"{text} with {n} threads")
         print(f"{text:>11} " + "".join(f"{c:>18}" for c in cells))
     if slow:
-        print("more than twice the first count plus", SLACK_MS, "ms:", ", ".join(slow))
+        print("slower than the first count allows:", ", ".join(slow))
     sys.exit(1 if slow else 0)
 
 

@@ -24,7 +24,8 @@ namespace {
 // Without this the engine cannot search: say what could not be had, in one
 // line, and end with status 1.
 [[noreturn]] void not_enough_memory(const char* what, size_t bytes, const char* could_not) {
-  print_line("info string not enough memory: %s (%zu KB) could not be %s\n", what, bytes >> 10, could_not);
+  print_line("info string not enough memory: %s (%u KB) could not be %s\n", what, static_cast<unsigned>(bytes >> 10),
+             could_not);
   std::fflush(stdout);
   std::_Exit(1);
 }

@@ -1,6 +1,7 @@
 // The node searches and the driver, in process: draw and mate rules, table
 // cut-offs, forward pruning, fixed-depth determinism, "go" parsing, pondering,
-// a "go" over a running search, and failing thread creation.
+// a "go" over a running search, helpers in short searches, and failing thread
+// creation.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -285,6 +286,36 @@ TEST(SearchControl, StopWithoutASearchPrintsNothing) {
   stop_command();
   ponderhit_command();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// A search whose hard limit is too short for helpers to help is searched by
+// the main search thread alone; any other lets the helpers in.
+TEST(SearchControl, HelpersSitOutSearchesTooShortForThem) {
+  set_game(START);
+  testing::internal::CaptureStdout();
+  set_threads_option(4);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(search_settings.max_threads, 4);
+  auto helper_nodes = [] {
+    uint64_t n = 0;
+    for (int i = 1; i < search_settings.max_threads; ++i) n += search_settings.thread_positions[i].nodes.load();
+    return n;
+  };
+  for (const char* go : {"wtime 85 btime 85", "wtime 85 btime 85 winc 20 binc 20", "movetime 100"}) {
+    const std::string out = run_go(go);
+    EXPECT_NE(out.find("bestmove "), std::string::npos) << go << out;
+    EXPECT_EQ(helper_nodes(), 0u) << go;
+  }
+  testing::internal::CaptureStdout();
+  go_command("infinite");
+  for (int i = 0; i < 2000 && helper_nodes() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GT(helper_nodes(), 0u);
+  stop_command();
+  wait_for_search();
+  testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  set_threads_option(1);
+  testing::internal::GetCapturedStdout();
 }
 
 // Helpers that cannot be started lower the count; the main search thread runs
