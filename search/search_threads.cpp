@@ -5,20 +5,6 @@
 #include <atomic>
 #include <cstdint>
 
-#if defined(__linux__)
-#include <sched.h>
-#include <sys/resource.h>
-#include <unistd.h>
-#elif defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#endif
-
 #include "search/root.h"
 #include "search/search_state.h"
 
@@ -43,24 +29,8 @@ struct pool_t {
 
 pool_t pool;
 
-// A helper yields its core to every thread of ordinary priority. Linux: the
-// idle policy (a helper that cannot have it takes the weakest nice level);
-// Windows: the lowest thread priority of the normal class. Elsewhere helpers
-// keep the priority they were created with.
-void lower_own_priority() {
-#if defined(__linux__)
-  sched_param param{};
-  param.sched_priority = 0;
-  if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &param) != 0)
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-#elif defined(_WIN32)
-  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST);
-#endif
-}
-
 void* run_search_thread(void* arg) {
   const int i = static_cast<int>(reinterpret_cast<intptr_t>(arg));
-  if (i > 0) lower_own_priority();
   std::atomic<int32_t>& word = i == 0 ? pool.search_id : pool.helpers_id;
   // The words as they were when this thread was created: a search begun
   // before the thread first runs is still its to run.

@@ -7,10 +7,9 @@
 // first line early, however many threads share a core; a search too short for
 // helpers to help is searched by the main search thread alone.
 //
-// Helpers run at the lowest scheduling priority the platform gives a thread
-// without privileges: where the cores are too few for all threads, the main
-// search thread (and the driver, and the command loop) still have a core
-// whenever they need one; where cores are free, the helpers use them fully.
+// Helpers keep the priority of the other threads: "go" waits for the helpers
+// of the last search to leave it, and helpers of a lower priority may wait
+// long for a core when other processes keep the cores busy.
 //
 // Handshake: a search thread runs search N only after "go" has prepared the
 // records for N, and it leaves its record alone once it has left search N; the

@@ -3,11 +3,9 @@
 // asleep until told, a "go" over a running search, the end of input, a stop
 // that comes at once, the "go" words searchmoves, nodes and mate, searches
 // under an address-space limit, and counts that hear "stop" and "quit".
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -522,39 +520,6 @@ TEST(SearchCommands, SearchesOrEndsCleanlyUnderEveryAddressLimit) {
   EXPECT_GT(searched, 0);
   EXPECT_GT(refused, 0);
 }
-
-#ifdef __linux__
-// Helpers give way to every other thread: each runs under the idle policy,
-// the main search thread, the driver and the command loop do not, and a new
-// count replaces them.
-TEST(SearchCommands, HelpersRunAtTheIdlePriority) {
-  engine_process_t e = started_engine();
-  // The engine's threads under the idle policy, once `want` of them are (or after 5 s).
-  auto idle_threads = [&](int want) {
-    int idle = -1;
-    for (int tries = 0; tries < 500 && idle != want; ++tries) {
-      if (tries) usleep(10 * 1000);
-      idle = 0;
-      const std::string dir = "/proc/" + std::to_string(e.pid) + "/task";
-      std::unique_ptr<DIR, int (*)(DIR*)> tasks(opendir(dir.c_str()), closedir);
-      while (dirent* d = tasks ? readdir(tasks.get()) : nullptr)
-        if (const int tid = std::atoi(d->d_name); tid > 0) idle += sched_getscheduler(tid) == SCHED_IDLE;
-    }
-    return idle;
-  };
-  const int counts[] = {4, 1, 8};
-  for (int threads : counts) {
-    send(e, "setoption name Threads value " + std::to_string(threads) + "\n");
-    ASSERT_TRUE(read_until(e, "threads=" + std::to_string(threads)));
-    EXPECT_EQ(idle_threads(threads - 1), threads - 1) << threads;
-  }
-  send(e, "position startpos\ngo depth 8\n");
-  EXPECT_TRUE(read_until(e, "bestmove"));
-  EXPECT_EQ(idle_threads(7), 7);
-  send(e, "quit\n");
-  EXPECT_EQ(finish(e), 0);
-}
-#endif
 
 // A long count does not deafen the engine: a "stop" after a perft or the
 // self-test ends it with a line that says so (also when it comes before the
