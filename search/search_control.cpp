@@ -2,6 +2,7 @@
 // clock budget and the driver.
 #include "search/search_control.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +16,7 @@
 
 #include "core/board.h"
 #include "core/clock.h"
+#include "core/cpu_check.h"
 #include "core/fen.h"
 #include "core/legality.h"
 #include "core/make_move.h"
@@ -269,12 +271,18 @@ void wait_for_stop(std::unique_lock<std::mutex>& lock) {
   }
 }
 
-// Whether helpers take part in the search: always, but under a time limit too
-// short for them to help.
-bool helpers_can_help() {
+// The helpers let into the search: none under a hard limit too short for them
+// to help; under any other hard limit no more search threads than the
+// processors the engine may run on, since threads beyond those only take
+// turns with the main search thread and make it answer late (16 threads a
+// core cost it a quarter of the clock); all of them otherwise.
+int helpers_for_search() {
   const search_status_t& st = search_status;
-  return st.infinite.load(std::memory_order_relaxed) || st.pondering.load(std::memory_order_relaxed) ||
-         st.max_time >= HELPERS_MIN_HARD_LIMIT;
+  const int helpers = search_thread_count() - 1;
+  if (st.max_time >= NO_TIME_LIMIT) return helpers;
+  const bool waits = st.infinite.load(std::memory_order_relaxed) || st.pondering.load(std::memory_order_relaxed);
+  if (!waits && st.max_time < HELPERS_MIN_HARD_LIMIT) return 0;
+  return std::min(helpers, available_processors() - 1);
 }
 
 // One search of the driver. It wakes the search threads, watches the hard
@@ -285,7 +293,7 @@ void drive_search() {
   search_status_t& st = search_status;
   st.time_index.store(0, std::memory_order_relaxed);
   st.start_time = now_ms();
-  begin_search_threads(helpers_can_help());
+  begin_search_threads(helpers_for_search());
 
   std::unique_lock<std::mutex> lock(search_settings.mutex);
   wait_for_stop(lock);

@@ -22,7 +22,7 @@ struct pool_t {
   std::atomic<int32_t> search_id{0};     // the search the main search thread is to run
   std::atomic<int32_t> helpers_id{0};    // the search the helper threads are let into
   std::atomic<int32_t> busy{0};          // threads that have not yet left the last search
-  std::atomic<bool> helpers_join{false}; // the helpers take part in the running search
+  std::atomic<int32_t> helpers_in{0};    // helpers 1 to helpers_in take part in the running search
   std::atomic<bool> quit{false};         // the helpers are to end
   int32_t first_search_id = 0, first_helpers_id = 0;  // the words when the threads were started
 };
@@ -39,6 +39,7 @@ void* run_search_thread(void* arg) {
     word.wait(last, std::memory_order_acquire);
     last = word.load(std::memory_order_acquire);
     if (i > 0 && pool.quit.load(std::memory_order_acquire)) break;
+    if (i > pool.helpers_in.load(std::memory_order_relaxed)) continue;  // sits this search out
     search_thread(&search_settings.thread_positions[i]);
     if (pool.busy.fetch_sub(1, std::memory_order_acq_rel) == 1) pool.busy.notify_all();
   }
@@ -87,16 +88,16 @@ int start_search_threads(int n) {
   return pool.count;
 }
 
-void begin_search_threads(bool helpers) {
-  const bool join = helpers && pool.count > 1;
-  pool.helpers_join.store(join, std::memory_order_relaxed);
-  pool.busy.store(join ? pool.count : 1, std::memory_order_relaxed);
+void begin_search_threads(int helpers) {
+  const int in = helpers < pool.count - 1 ? helpers : pool.count - 1;
+  pool.helpers_in.store(in, std::memory_order_relaxed);
+  pool.busy.store(1 + in, std::memory_order_relaxed);
   pool.search_id.fetch_add(1, std::memory_order_release);
   pool.search_id.notify_all();
 }
 
 void release_helpers() {
-  if (!pool.helpers_join.load(std::memory_order_relaxed)) return;
+  if (pool.helpers_in.load(std::memory_order_relaxed) == 0) return;
   const int32_t id = pool.search_id.load(std::memory_order_relaxed);
   if (pool.helpers_id.load(std::memory_order_relaxed) == id) return;
   pool.helpers_id.store(id, std::memory_order_release);

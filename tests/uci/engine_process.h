@@ -47,6 +47,16 @@ class engine_test_t : public testing::Test {
 // error joins the output.
 engine_process_t start_engine_with_address_limit(unsigned long long bytes);
 
+#ifdef __linux__
+// Start the engine binary allowed to run on one processor only (the first
+// this test may use), as "taskset -c N" does; its standard error joins the output.
+engine_process_t start_engine_on_one_processor();
+
+// How many of the engine's threads have used processor time so far (at least
+// one clock tick, from /proc); -1 when that cannot be read.
+int threads_that_ran(const engine_process_t& e);
+#endif
+
 // Send text as it stands (add the newlines yourself).
 void send(engine_process_t& e, const std::string& text);
 
