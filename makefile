@@ -16,8 +16,9 @@
 #                                    with `node web/serve.mjs [port]`
 #   make release                     what users download, in release/: Linux x86-64 (plain and
 #                                    POPCNT), Linux ARM64, Windows x86-64 (plain and POPCNT) and
-#                                    the WebAssembly files, each checked under wine, qemu or node
-#                                    (tests/platform_test.py), with SHA256SUMS
+#                                    the WebAssembly files with the npm package, each checked
+#                                    under wine, qemu or node (tests/platform_test.py), with
+#                                    SHA256SUMS
 #   make pgo                         profile-guided: instrumented build, `bench` for the
 #                                    profile, then the final build (takes EXE=, CXX=, POPCNT=1)
 #   make clean                       remove the objects and the binary
@@ -168,6 +169,7 @@ release:
 	$(MAKE) wasm
 	mkdir -p $(RELEASE)-wasm
 	cp varnok.js varnok.wasm varnok.worker.js LICENSE $(RELEASE)-wasm/
+	$(MAKE) package
 	tar -C release -czf $(RELEASE)-wasm.tar.gz varnok-$(VERSION)-wasm
 	$(CHECK) $(RELEASE)-linux-x86-64
 	$(CHECK) $(RELEASE)-linux-x86-64-popcnt
