@@ -6,7 +6,7 @@ import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { serve } from '../serve.mjs';
-import { launchChromium, watchErrors } from './chromium.mjs';
+import { launchBrowser, watchErrors } from './browser.mjs';
 
 const shots = join(dirname(fileURLToPath(import.meta.url)), '..', 'test-output');
 mkdirSync(shots, { recursive: true });
@@ -19,7 +19,7 @@ let server, browser, page, errors, base;
 before(async () => {
   server = await serve(0);
   base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await launchChromium();
+  browser = await launchBrowser();
   page = await browser.newPage();
   errors = watchErrors(page);
 });

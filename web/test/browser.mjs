@@ -1,27 +1,39 @@
-// Debian's chromium, headless, through puppeteer-core (no browser download).
+// Debian's chromium, headless, through puppeteer-core (no browser download);
+// with VARNOK_BROWSER=firefox, Debian's firefox-esr instead.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-function findChromium() {
+const FIREFOX = process.env.VARNOK_BROWSER === 'firefox';
+
+function findBrowser() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+  for (const name of FIREFOX ? ['firefox-esr', 'firefox'] : ['chromium', 'chromium-browser', 'google-chrome']) {
     try {
       return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
     } catch { /* not this one */ }
   }
-  throw new Error('no chromium on PATH (apt-get install chromium, or set CHROMIUM)');
+  throw new Error('no chromium on PATH (apt-get install chromium or firefox-esr, or set CHROMIUM to the browser)');
 }
 
-export async function launchChromium() {
-  const profile = mkdtempSync(join(tmpdir(), 'varnok-chromium-'));
+export async function launchBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), 'varnok-browser-'));
+  if (FIREFOX) {
+    const browser = await puppeteer.launch({ browser: 'firefox', executablePath: findBrowser(), headless: true,
+      userDataDir: profile, defaultViewport: { width: 1280, height: 900 } });
+    return withProfile(browser, profile);
+  }
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`, '--window-size=1280,900'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, userDataDir: profile,
+  const browser = await puppeteer.launch({ executablePath: findBrowser(), headless: true, args, userDataDir: profile,
     defaultViewport: { width: 1280, height: 900 } });
+  return withProfile(browser, profile);
+}
+
+function withProfile(browser, profile) {
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
