@@ -52,11 +52,23 @@ async function startWorker(url, args) {
   };
 }
 
+// Where varnok.js lies: a URL (relative to the page), or under node also a file path.
+async function engineUrl(given) {
+  if (!given) return new URL('./varnok.js', import.meta.url);
+  if (given instanceof URL) return given;
+  if (onNode && !/^[a-z][a-z0-9+.-]*:/i.test(given)) {
+    const { pathToFileURL } = await import('node:url');
+    return pathToFileURL(given);
+  }
+  return new URL(given, globalThis.location?.href);
+}
+
 /**
  * Start an engine. Resolves once it has started (its first line is out).
  * options.threads   search threads (1 by default)
  * options.url       where varnok.js lies (varnok.wasm and varnok.worker.js
- *                   beside it); by default beside this module
+ *                   beside it), a URL or under node a file path; by default
+ *                   beside this module
  * options.args      command-line words (node), as for `varnok bench`: the
  *                   engine runs that one command and exits
  * options.onStderr  receives the engine's error output, line by line
@@ -64,7 +76,7 @@ async function startWorker(url, args) {
 export async function createEngine(options = {}) {
   if (!engineSupported()) throw new Error(NOT_ISOLATED_MESSAGE);
   const threads = clampThreads(options.threads ?? 1);
-  const url = options.url ? new URL(options.url, globalThis.location?.href) : new URL('./varnok.js', import.meta.url);
+  const url = await engineUrl(options.url);
   const args = (options.args || []).map(String);
   const worker = await startWorker(url, args);
 

@@ -87,3 +87,9 @@ test('a command line runs one command and ends with its status', async () => {
   assert.equal(await bad.exited, 2);
   assert.match(stderr, /^unknown command: frobnicate\nusage: varnok /);
 });
+
+test('the engine from a file path given', async () => {
+  const path = new URL('../varnok.js', import.meta.url).pathname;
+  const engine = await createEngine({ url: path });
+  assert.equal(await engine.quit(), 0);
+});
