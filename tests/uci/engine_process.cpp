@@ -9,12 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -103,11 +106,11 @@ engine_process_t start_engine_on_one_processor() {
   return start_limited_engine([&one] { sched_setaffinity(0, sizeof one, &one); });
 }
 
-int threads_that_ran(const engine_process_t& e) {
+int newest_threads_that_ran(const engine_process_t& e, int newest) {
   const std::string tasks = "/proc/" + std::to_string(e.pid) + "/task";
   DIR* dir = opendir(tasks.c_str());
   if (!dir) return -1;
-  int ran = 0;
+  std::vector<std::pair<long, long long>> threads;  // thread id, clock ticks used
   while (const dirent* entry = readdir(dir)) {
     if (entry->d_name[0] == '.') continue;
     std::ifstream stat(tasks + "/" + entry->d_name + "/stat");
@@ -119,9 +122,13 @@ int threads_that_ran(const engine_process_t& e) {
     long long ticks = 0;
     for (int k = 3; k <= 15 && fields >> field; ++k)
       if (k >= 14) ticks += std::atoll(field.c_str());  // utime and stime
-    if (ticks > 0) ++ran;
+    threads.emplace_back(std::atol(entry->d_name), ticks);
   }
   closedir(dir);
+  std::sort(threads.begin(), threads.end());
+  int ran = 0;
+  for (size_t i = threads.size() > size_t(newest) ? threads.size() - newest : 0; i < threads.size(); ++i)
+    ran += threads[i].second > 0 ? 1 : 0;
   return ran;
 }
 #endif

@@ -474,9 +474,8 @@ TEST(SearchCommands, SearchesUnderAnAddressSpaceLimit) {
 // On one processor, a search under a clock is the main search thread's alone:
 // helpers beyond the processors the engine may use only take turns with it
 // and make it answer late. A search without a time limit still has them all.
-// Which threads ran is read off their processor time; the engine's own
-// threads besides the helpers are the command loop, the input reader, the
-// driver and the main search thread.
+// Which helpers ran is read off their processor time: they are the seven
+// threads created last.
 TEST(SearchCommands, HelpersBeyondTheProcessorsSitOutAClock) {
   engine_process_t e = start_engine_on_one_processor();
   ASSERT_TRUE(read_until(e, "hash="));
@@ -484,10 +483,10 @@ TEST(SearchCommands, HelpersBeyondTheProcessorsSitOutAClock) {
   ASSERT_TRUE(read_until(e, "threads=8"));
   send(e, "go wtime 6000 btime 6000\n");
   ASSERT_TRUE(read_until(e, "bestmove", nullptr, nullptr, 10000 * SLOW));
-  EXPECT_LE(threads_that_ran(e), 4);
+  EXPECT_EQ(newest_threads_that_ran(e, 7), 0);
   send(e, "go nodes 2000000\n");
   ASSERT_TRUE(read_until(e, "bestmove", nullptr, nullptr, 30000 * SLOW));
-  EXPECT_GE(threads_that_ran(e), 8);
+  EXPECT_GE(newest_threads_that_ran(e, 7), 5);
   send(e, "quit\n");
   EXPECT_EQ(finish(e), 0);
 }
