@@ -106,10 +106,10 @@ engine_process_t start_engine_on_one_processor() {
   return start_limited_engine([&one] { sched_setaffinity(0, sizeof one, &one); });
 }
 
-int newest_threads_that_ran(const engine_process_t& e, int newest) {
+std::vector<long long> newest_threads_ticks(const engine_process_t& e, int newest) {
   const std::string tasks = "/proc/" + std::to_string(e.pid) + "/task";
   DIR* dir = opendir(tasks.c_str());
-  if (!dir) return -1;
+  if (!dir) return {};
   std::vector<std::pair<long, long long>> threads;  // thread id, clock ticks used
   while (const dirent* entry = readdir(dir)) {
     if (entry->d_name[0] == '.') continue;
@@ -126,10 +126,10 @@ int newest_threads_that_ran(const engine_process_t& e, int newest) {
   }
   closedir(dir);
   std::sort(threads.begin(), threads.end());
-  int ran = 0;
+  std::vector<long long> ticks;
   for (size_t i = threads.size() > size_t(newest) ? threads.size() - newest : 0; i < threads.size(); ++i)
-    ran += threads[i].second > 0 ? 1 : 0;
-  return ran;
+    ticks.push_back(threads[i].second);
+  return ticks;
 }
 #endif
 

@@ -52,10 +52,10 @@ engine_process_t start_engine_with_address_limit(unsigned long long bytes);
 // this test may use), as "taskset -c N" does; its standard error joins the output.
 engine_process_t start_engine_on_one_processor();
 
-// How many of the engine's `newest` threads (the last created: the helpers
-// of the last Threads setting) have used processor time so far, at least one
-// clock tick by /proc; -1 when that cannot be read.
-int newest_threads_that_ran(const engine_process_t& e, int newest);
+// The processor time so far (clock ticks, from /proc) of the engine's
+// `newest` threads, the last created (the helpers of the last Threads
+// setting), oldest first; empty when it cannot be read.
+std::vector<long long> newest_threads_ticks(const engine_process_t& e, int newest);
 #endif
 
 // Send text as it stands (add the newlines yourself).
