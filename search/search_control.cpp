@@ -28,6 +28,7 @@
 #include "search/search_state.h"
 #include "search/search_threads.h"
 #include "search/tt.h"
+#include "search/wake_word.h"
 
 namespace varnok {
 
@@ -36,8 +37,8 @@ namespace {
 // The driver: one thread, started with the engine and kept, that runs each
 // search from "go" to its best move. "go" hands it search number go_id; it
 // sets answered_id to that number once the best move is out.
-std::atomic<int32_t> go_id{0};
-std::atomic<int32_t> answered_id{0};
+wake_word_t go_id{0};
+wake_word_t answered_id{0};
 bool driver_running = false;  // a search was handed to the driver and not yet awaited (command loop only)
 
 constexpr int POLL_MS = 2;             // the passed hard limit is tested this often until it ends the search

@@ -7,6 +7,7 @@
 
 #include "search/root.h"
 #include "search/search_state.h"
+#include "search/wake_word.h"
 
 namespace varnok {
 
@@ -14,14 +15,15 @@ int startable_threads = MAX_THREADS;
 
 namespace {
 
-// The handshake words are atomics that the threads sleep on (no mutex: a
-// thread that holds a lock and loses its core would hold up every other one).
+// The handshake words are atomics that the threads sleep on (search/wake_word.h;
+// no mutex where the library sleeps on the word itself: a thread that holds a
+// lock and loses its core would hold up every other one).
 struct pool_t {
   pthread_t handles[MAX_THREADS];        // [0] the main search thread, then the helpers
   int count = 0;                         // command loop only
-  std::atomic<int32_t> search_id{0};     // the search the main search thread is to run
-  std::atomic<int32_t> helpers_id{0};    // the search the helper threads are let into
-  std::atomic<int32_t> busy{0};          // threads that have not yet left the last search
+  wake_word_t search_id{0};              // the search the main search thread is to run
+  wake_word_t helpers_id{0};             // the search the helper threads are let into
+  wake_word_t busy{0};                   // threads that have not yet left the last search
   std::atomic<int32_t> helpers_in{0};    // helpers 1 to helpers_in take part in the running search
   std::atomic<bool> quit{false};         // the helpers are to end
   int32_t first_search_id = 0, first_helpers_id = 0;  // the words when the threads were started
@@ -31,7 +33,7 @@ pool_t pool;
 
 void* run_search_thread(void* arg) {
   const int i = static_cast<int>(reinterpret_cast<intptr_t>(arg));
-  std::atomic<int32_t>& word = i == 0 ? pool.search_id : pool.helpers_id;
+  wake_word_t& word = i == 0 ? pool.search_id : pool.helpers_id;
   // The words as they were when this thread was created: a search begun
   // before the thread first runs is still its to run.
   int32_t last = i == 0 ? pool.first_search_id : pool.first_helpers_id;
