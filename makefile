@@ -171,15 +171,30 @@ release:
 	cp varnok.js varnok.wasm varnok.worker.js LICENSE $(RELEASE)-wasm/
 	$(MAKE) package
 	tar -C release -czf $(RELEASE)-wasm.tar.gz varnok-$(VERSION)-wasm
-	$(CHECK) $(RELEASE)-linux-x86-64
-	$(CHECK) $(RELEASE)-linux-x86-64-popcnt
-	$(CHECK) $(QEMU_ARM64) $(RELEASE)-linux-arm64
-	WINEDEBUG=-all $(CHECK) $(WINE) $(RELEASE)-windows-x86-64.exe
-	WINEDEBUG=-all $(CHECK) $(WINE) $(RELEASE)-windows-x86-64-popcnt.exe
-	$(CHECK) node $(RELEASE)-wasm/varnok.js
+	$(MAKE) --output-sync=target release-checks
 	rm -rf $(RELEASE)-wasm
 	cd release && sha256sum varnok-* > SHA256SUMS
 	ls -l release
+
+# The checks of the release files, independent of each other (make -j runs
+# them side by side; each prints its lines when it is done). The two Windows
+# checks run one after the other: two engines ending at once under one wine
+# server come back killed now and then (status -9), which Windows itself
+# does not do.
+RELEASE_CHECKS := check-linux check-linux-popcnt check-arm64 check-windows check-wasm
+.PHONY: release-checks $(RELEASE_CHECKS)
+release-checks: $(RELEASE_CHECKS)
+check-linux:
+	$(CHECK) $(RELEASE)-linux-x86-64
+check-linux-popcnt:
+	$(CHECK) $(RELEASE)-linux-x86-64-popcnt
+check-arm64:
+	$(CHECK) $(QEMU_ARM64) $(RELEASE)-linux-arm64
+check-windows:
+	WINEDEBUG=-all $(CHECK) $(WINE) $(RELEASE)-windows-x86-64.exe
+	WINEDEBUG=-all $(CHECK) $(WINE) $(RELEASE)-windows-x86-64-popcnt.exe
+check-wasm:
+	$(CHECK) node $(RELEASE)-wasm/varnok.js
 
 clean:
 	rm -rf build-make $(EXE) varnok.js varnok.wasm varnok.worker.js release web/dist \
