@@ -3,7 +3,7 @@
 #include "core/attacks.h"
 #include "core/hash_keys.h"
 #include "core/legality.h"
-#include "eval/eval_tables.h"  // piece-square sums and phase weights (see core/board.cpp)
+#include "core/psq.h"
 
 namespace varnok {
 
@@ -124,7 +124,7 @@ void play_move(position_t& pos, move_t m, uint64_t key) {
     b->c_flag &= king_c_flag_mask[us];
     if (to - from == 2 || to - from == -2) {
       // Castling: the rook jumps to the square the king crossed. Its own
-      // piece-square values stay counted on its corner; the move earns a flat 20.
+      // piece-square values stay counted on its corner; the move earns CASTLING_BONUS.
       const int r = to > from ? (us == WHITE ? 63 : 7) : (us == WHITE ? 56 : 0);
       const int n = (from + to) / 2;
       const int rp = b->squares[r];
@@ -135,7 +135,7 @@ void play_move(position_t& pos, move_t m, uint64_t key) {
       b->occ[us] |= bit(n);
       b->piece_occ[ROOK] |= bit(n);
       b->occ[us ^ 1] &= ~bit(n);
-      dmid += 20;
+      dmid += CASTLING_BONUS;
     }
   } else {
     b->piece_occ[type] ^= bit(from) | bit(to);

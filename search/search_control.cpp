@@ -20,6 +20,7 @@
 #include "core/move_text.h"
 #include "core/movegen.h"
 #include "core/output.h"
+#include "core/psq.h"
 #include "core/text.h"
 #include "search/limits.h"
 #include "search/root.h"

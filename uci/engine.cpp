@@ -6,6 +6,7 @@
 #include "core/attacks.h"
 #include "core/fen.h"
 #include "core/output.h"
+#include "core/psq.h"
 #include "eval/eval_tables.h"
 #include "search/reductions.h"
 #include "search/search_control.h"
@@ -32,6 +33,7 @@ void resize_table(uint64_t megabytes) {
 position_t& start_engine(int threads, uint64_t hash_mb, unsigned key_seed) {
   // 1. Tables, each built from the ones before it.
   init_attack_tables();
+  init_psq_tables();
   init_eval_tables();
   init_reduction_tables();
   // 2. The game position.

@@ -15,8 +15,8 @@ constexpr uint64_t DEFAULT_HASH_MB = 128;
 
 // Start-up, once per process, for the engine, the tests, the benchmarks and the
 // fuzz targets. In this order:
-//   1. the attack tables, then the evaluation tables (they read the king steps),
-//      then the reduction tables;
+//   1. the attack tables, the piece-square tables, then the evaluation tables
+//      (they read the king steps), then the reduction tables;
 //   2. the game position, registered in search_settings;
 //   3. `threads` thread records ("threads=N") and a table of `hash_mb`
 //      ("hash=NMB"), Ponder off;
