@@ -18,14 +18,6 @@ void key_by_victim(const board_t& b, move_t* list, int count) {
     if (move_promo(list[i]) == 0) list[i] = with_score(list[i], b.squares[move_to(list[i])]);
 }
 
-// The counter move to the state's last move, 0 when there is no last move.
-inline move_t counter_candidate(const position_t& pos) {
-  const board_t& b = *pos.board;
-  if ((b.last_move & MOVE_MASK) == 0) return 0;
-  int d = move_to(b.last_move);
-  return pos.counter_move[b.squares[d]][d];
-}
-
 // A stored quiet move that may be tried here: an empty destination, no pawn
 // move onto the last rank or the ep square, and pseudo-legal.
 bool valid_quiet_candidate(const board_t& b, move_t m) {
@@ -60,24 +52,18 @@ void generate(move_picker_t& mp, position_t& pos, int ply) {
       candidate = pos.killer[ply][1];
       break;
     case STAGE_COUNTER_MOVE:
-      candidate = counter_candidate(pos);
+      candidate = counter_move_of(pos);
       break;
     case STAGE_QUIETS: {
       quiet_moves(b, mp.moves, &mp.count);
-      move_t k0 = pos.killer[ply][0], k1 = pos.killer[ply][1], cm = counter_candidate(pos);
-      const int16_t* hist = &pos.history[b.side][0][0];
-      const int16_t(*row)[64] = nullptr;
-      if ((b.last_move & MOVE_MASK) != 0) {
-        int d = move_to(b.last_move);
-        row = pos.counter_move_history[b.squares[d]][d];
-      }
+      move_t k0 = pos.killer[ply][0], k1 = pos.killer[ply][1], cm = counter_move_of(pos);
+      const cont_row_t row = continuation_row(pos);
       int kept = 0;
       for (int i = 0; i < mp.count; ++i) {
         move_t m = mp.moves[i];
         if (same_move(m, k0) || same_move(m, k1) || (cm && same_move(m, cm))) continue;
         int from = move_from(m), to = move_to(m);
-        int v = hist[from * 64 + to] + (row ? row[b.squares[from]][to] : 0);
-        mp.moves[kept++] = with_score((m & MOVE_MASK) | QUIET_MARK, v);
+        mp.moves[kept++] = with_score((m & MOVE_MASK) | QUIET_MARK, quiet_score(pos, row, b.squares[from], from, to));
       }
       mp.count = kept;
       return;
