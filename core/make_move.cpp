@@ -14,6 +14,12 @@ inline bool takes_en_passant(int from, int to, int captured) {
   return captured == EMPTY && ((from ^ to) & 7) != 0;
 }
 
+// Castling (the king's two-square step from `from` to `to`): the corner the
+// rook leaves; it lands on the square the king crosses, (from + to) / 2.
+inline int castling_rook_corner(int us, int from, int to) {
+  return to > from ? (us == WHITE ? 63 : 7) : (us == WHITE ? 56 : 0);
+}
+
 // Shared by make_move and key_after_move, inlined into both.
 inline uint64_t moved_key(const board_t& b, uint64_t key, move_t m) {
   const z_keys_t& z = shared_z_keys;
@@ -30,9 +36,7 @@ inline uint64_t moved_key(const board_t& b, uint64_t key, move_t m) {
   if (type == KING) {
     c_flag &= king_c_flag_mask[us];
     if (to - from == 2 || to - from == -2) {
-      // The rook leaves its corner for the square the king crossed.
-      const int r = to > from ? (us == WHITE ? 63 : 7) : (us == WHITE ? 56 : 0);
-      const int n = (from + to) / 2;
+      const int r = castling_rook_corner(us, from, to), n = (from + to) / 2;
       key ^= z.piece_keys[r][b.squares[r]] ^ z.piece_keys[r][EMPTY];
       key ^= z.piece_keys[n][b.squares[n]] ^ z.piece_keys[n][8 * us + ROOK];
     }
@@ -125,8 +129,7 @@ void play_move(position_t& pos, move_t m, uint64_t key) {
     if (to - from == 2 || to - from == -2) {
       // Castling: the rook jumps to the square the king crossed. Its own
       // piece-square values stay counted on its corner; the move earns CASTLING_BONUS.
-      const int r = to > from ? (us == WHITE ? 63 : 7) : (us == WHITE ? 56 : 0);
-      const int n = (from + to) / 2;
+      const int r = castling_rook_corner(us, from, to), n = (from + to) / 2;
       const int rp = b->squares[r];
       b->squares[r] = EMPTY;
       b->occ[rp >> 3] &= ~bit(r);
