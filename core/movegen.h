@@ -7,9 +7,9 @@
 
 namespace varnok {
 
-// Captures (en passant included) and promotions; with all_promotions == 0 only
+// Captures (en passant included) and promotions; with all_promotions false only
 // the queen promotion is written.
-void material_moves(const board_t& b, move_t* list, int* count, int all_promotions);
+void material_moves(const board_t& b, move_t* list, int* count, bool all_promotions);
 
 // Castling, king moves, non-promoting pushes, and piece moves to empty squares.
 void quiet_moves(const board_t& b, move_t* list, int* count);

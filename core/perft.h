@@ -12,7 +12,7 @@ namespace varnok {
 // checks generator against the full list and contributes 0 when it misses a
 // move. The record is left as it was found. The caller keeps
 // (board - board_stack) + depth below MAX_PLY.
-uint64_t perft(position_t& pos, int depth, int verify);
+uint64_t perft(position_t& pos, int depth, bool verify);
 
 // Set from another thread to end a running perft or self-test early: perft
 // then returns a partial count and run_tests returns -1. The caller clears it

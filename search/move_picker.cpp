@@ -25,7 +25,7 @@ bool valid_quiet_candidate(const board_t& b, move_t m) {
   int to = move_to(m), from = move_from(m);
   if (b.squares[to] != EMPTY) return false;
   if ((b.squares[from] & 7) == PAWN && (row_of(to) == 0 || row_of(to) == 7 || to == b.ep)) return false;
-  return is_pseudo_legal(b, m) != 0;
+  return is_pseudo_legal(b, m);
 }
 
 void generate(move_picker_t& mp, position_t& pos, int ply) {
@@ -41,7 +41,7 @@ void generate(move_picker_t& mp, position_t& pos, int ply) {
         checks_and_material_moves(b, mp.moves, &mp.count);
         eval_all_moves(pos, mp.moves, mp.count);
       } else {
-        material_moves(b, mp.moves, &mp.count, mp.capture_list == CAPTURES_ALL ? 1 : 0);
+        material_moves(b, mp.moves, &mp.count, mp.capture_list == CAPTURES_ALL);
         key_by_victim(b, mp.moves, mp.count);
       }
       return;
@@ -104,7 +104,7 @@ move_t peek_next_move(move_picker_t& mp) {
 move_t next_move(move_picker_t& mp, position_t& pos, move_t hash_move, int ply) {
   for (;;) {
     if ((hash_move & MOVE_MASK) != 0 && !mp.hash_move_done) {
-      mp.hash_move_done = 1;
+      mp.hash_move_done = true;
       return hash_move;
     }
     if (mp.stage == STAGE_DONE) return 0;
@@ -112,7 +112,7 @@ move_t next_move(move_picker_t& mp, position_t& pos, move_t hash_move, int ply) 
     if (mp.index >= mp.count) {
       mp.index = mp.count = 0;
       mp.selected = -1;
-      mp.stage = (mp.mode == 0 || mp.stage == STAGE_EVASIONS) ? STAGE_DONE : mp.stage + 1;
+      mp.stage = (!mp.all_stages || mp.stage == STAGE_EVASIONS) ? STAGE_DONE : mp.stage + 1;
       continue;
     }
     select_at_index(mp);
@@ -121,7 +121,7 @@ move_t next_move(move_picker_t& mp, position_t& pos, move_t hash_move, int ply) 
     if (mp.stage == STAGE_CAPTURES) {
       int s = SEE(*pos.board, m);
       if (s < 0) {
-        if (mp.mode == 1) mp.bad_captures[mp.bad_count++] = with_score(m, s);
+        if (mp.all_stages) mp.bad_captures[mp.bad_count++] = with_score(m, s);
         continue;
       }
     }

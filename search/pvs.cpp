@@ -201,7 +201,7 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
       if (depth >= PROBCUT_MIN_DEPTH) {
         const int rbeta = beta + PROBCUT_MARGIN;
         move_picker_t mp;
-        init_picker(mp, b, 0);
+        init_picker(mp, b, false);
         mp.stage = STAGE_CAPTURES;
         for (move_t m; (m = next_move(mp, pos, hash_mv, ply)) != 0;) {
           if (same_move(m, hash_mv) && ((m & QUIET_MARK) || SEE(b, m) < 0)) continue;
@@ -218,7 +218,7 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
 
   // 11. Move loop set-up.
   move_picker_t mp;
-  init_picker(mp, b, 1);
+  init_picker(mp, b, true);
   int best = mated_in(ply);
   move_t best_move = hash_mv;
   int bound = BOUND_UPPER;

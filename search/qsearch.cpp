@@ -64,7 +64,7 @@ int qsearch(position_t& pos, bool pv, int alpha, int beta, int qdepth, int ply) 
   // a quiescence node mostly ends on its first capture, and the wasted loads
   // cost more than the others save.
   move_picker_t mp;
-  init_picker(mp, b, 0, qdepth == 0 ? CAPTURES_QS_FIRST : CAPTURES_QS_DEEP);
+  init_picker(mp, b, false, qdepth == 0 ? CAPTURES_QS_FIRST : CAPTURES_QS_DEEP);
   move_t best_move = hash_mv;
   int bound = BOUND_UPPER;
   for (move_t m; (m = next_move(mp, pos, hash_mv, ply)) != 0;) {

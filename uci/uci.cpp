@@ -64,7 +64,7 @@ bool perft_command(position_t& pos, const char* arg) {
     return false;
   }
   const uint64_t start = now_ms();
-  const uint64_t n = perft(pos, static_cast<int>(d), 0);
+  const uint64_t n = perft(pos, static_cast<int>(d), false);
   const uint64_t t = now_ms() - start;
   if (perft_stop.load(std::memory_order_relaxed)) {
     print_line("info string perft(%d) stopped after %" PRIu64 "ms\n", static_cast<int>(d), t);

@@ -103,6 +103,6 @@ TEST(Legality, PseudoLegalityOfMovesFromElsewhere) {
   };
   for (const auto& c : cases) {
     auto pos = core_position(c.fen);
-    EXPECT_EQ(is_pseudo_legal(*pos->board, c.move) != 0, c.ok == 1) << c.fen << " " << c.move;
+    EXPECT_EQ(is_pseudo_legal(*pos->board, c.move), c.ok == 1) << c.fen << " " << c.move;
   }
 }
