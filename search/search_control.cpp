@@ -2,6 +2,7 @@
 // clock budget and the driver.
 #include "search/search_control.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -18,7 +19,6 @@
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "core/move_text.h"
-#include "core/movegen.h"
 #include "core/output.h"
 #include "core/psq.h"
 #include "core/text.h"
@@ -32,9 +32,12 @@ namespace varnok {
 
 namespace {
 
-// The driver of the running search; touched only by the command loop's thread.
-pthread_t driver;
-bool driver_running = false;
+// The driver: one thread, started with the engine and kept, that runs each
+// search from "go" to its best move. "go" hands it search number go_id; it
+// sets answered_id to that number once the best move is out.
+std::atomic<int32_t> go_id{0};
+std::atomic<int32_t> answered_id{0};
+bool driver_running = false;  // a search was handed to the driver and not yet awaited (command loop only)
 
 constexpr int POLL_MS = 2;             // the passed hard limit is tested this often until it ends the search
 constexpr int CLOCK_FLOOR_SHARE = 4;   // of the remaining clock, after which the depth floor gives way
@@ -42,6 +45,10 @@ constexpr int MOVETIME_RESERVE = 150;  // ms of a "movetime" kept back for the a
 // The Move Overhead never takes the clock below this: the budget of such a
 // clock answers once depth 1 is complete, which every search completes.
 constexpr int CLOCK_AFTER_OVERHEAD_MIN = 1;  // ms
+// A search with a hard limit below this (ms) is searched by the main search
+// thread alone: waking helpers costs it more than they could give back in so
+// short a time.
+constexpr uint64_t HELPERS_MIN_HARD_LIMIT = 20;
 
 // The clock budget. A reserve is kept off the clock (a twentieth plus 150 ms,
 // at most 1150 ms from 20 s on); the rest is shared over the moves to go
@@ -230,21 +237,6 @@ void print_best_move(move_t best, move_t reply) {
   }
 }
 
-// A legal move without a search: the table's move if it is legal, else the
-// first legal move; 0 when there is none.
-move_t fallback_move(position_t& pos) {
-  const board_t& b = *pos.board;
-  uint64_t data = probe_hash(pos.hash_key);
-  move_t best = hash_move(data);
-  if (!(data && (best & MOVE_MASK) && is_pseudo_legal(b, best) && legal_move(b, best))) {
-    move_t list[MAX_MOVES];
-    best = legal_moves(b, list) ? list[0] : 0;
-  }
-  return best;
-}
-
-void answer_without_search(position_t& pos) { print_best_move(fallback_move(pos), 0); }
-
 // Everything a search needs before its threads start, done by "go" on the
 // command loop's thread so that the driver never reads the game position
 // (which the loop may set up again as soon as the best move is out).
@@ -278,15 +270,23 @@ void wait_for_stop(std::unique_lock<std::mutex>& lock) {
   }
 }
 
-// The driver: one per "go". It wakes the search threads, watches the hard
+// Whether helpers take part in the search: always, but under a time limit too
+// short for them to help.
+bool helpers_can_help() {
+  const search_status_t& st = search_status;
+  return st.infinite.load(std::memory_order_relaxed) || st.pondering.load(std::memory_order_relaxed) ||
+         st.max_time >= HELPERS_MIN_HARD_LIMIT;
+}
+
+// One search of the driver. It wakes the search threads, watches the hard
 // limit and prints the best move once the main search thread has ended; the
 // helpers leave the search on their own (go and the commands that touch the
 // records wait for them).
-void* drive_search(void*) {
+void drive_search() {
   search_status_t& st = search_status;
   st.time_index.store(0, std::memory_order_relaxed);
   st.start_time = now_ms();
-  begin_search_threads();
+  begin_search_threads(helpers_can_help());
 
   std::unique_lock<std::mutex> lock(search_settings.mutex);
   wait_for_stop(lock);
@@ -303,12 +303,25 @@ void* drive_search(void*) {
   if ((reply & MOVE_MASK) == 0 && (best & MOVE_MASK) != 0)
     reply = table_reply(search_settings.thread_positions[0], best);
   print_best_move(best, reply);
+}
+
+void* run_driver(void*) {
+  for (int32_t last = 0;;) {
+    go_id.wait(last, std::memory_order_acquire);
+    last = go_id.load(std::memory_order_acquire);
+    drive_search();
+    answered_id.store(last, std::memory_order_release);
+    answered_id.notify_all();
+  }
   return nullptr;
 }
 
+// Wait until the driver has printed the best move of the search handed to it.
 void join_driver() {
   if (!driver_running) return;
-  pthread_join(driver, nullptr);
+  const int32_t id = go_id.load(std::memory_order_relaxed);
+  for (int32_t a; (a = answered_id.load(std::memory_order_acquire)) != id;)
+    answered_id.wait(a, std::memory_order_acquire);
   driver_running = false;
 }
 
@@ -333,6 +346,13 @@ time_budget_t clock_budget(int time, int inc, int movestogo, int ponder) {
   int64_t hard = t / (m < HARD_LIMIT_MOVES ? m : HARD_LIMIT_MOVES) + inc;
   tb.max_time = static_cast<uint64_t>(hard < t ? hard : t);
   return tb;
+}
+
+bool start_driver() {
+  static bool started = false;
+  static pthread_t driver;
+  if (!started) started = start_thread(driver, run_driver, nullptr, SMALL_STACK_BYTES);
+  return started;
 }
 
 bool search_running() { return driver_running; }
@@ -361,17 +381,10 @@ void go_command(const char* args) {
   set_root_moves(*game.board, line.searchmoves);
   search_status.multi_pv = search_settings.multi_pv;
 
-  const bool threads = search_thread_count() > 0;
   prepare_search();
-  driver_running = threads && start_thread(driver, drive_search, nullptr, SMALL_STACK_BYTES);
-  if (!driver_running) {
-    print_line(threads ? "info string the search thread could not be started\n"
-                       : "info string 0 of %d search threads could be started\n",
-               search_settings.max_threads);
-    search_status.done.store(1, std::memory_order_relaxed);
-    search_status.stop.store(1, std::memory_order_relaxed);
-    answer_without_search(search_settings.thread_positions[0]);
-  }
+  driver_running = true;
+  go_id.fetch_add(1, std::memory_order_release);
+  go_id.notify_all();
 }
 
 void stop_command() {

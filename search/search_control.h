@@ -1,5 +1,5 @@
 // search/search_control.h: the "go", "stop" and "ponderhit" commands, the time
-// budget and the driver thread that runs one search and prints the best move.
+// budget and the driver thread that runs each search and prints its best move.
 // All functions here run on the command loop's thread, except the driver.
 #pragma once
 #include <cstdint>
@@ -8,15 +8,18 @@
 
 namespace varnok {
 
+// Start the driver thread; once per process, at start-up, like the main
+// search thread (search_threads.h). False when it cannot be created.
+bool start_driver();
+
 // "go" with the text after the command: parse the limits, compute the budget
-// and start the driver, which wakes the search threads (search_threads.h). A
-// search still running is ended first as by "stop" (its best move is
-// printed), and its helpers are waited for. Without any search thread the
-// answer is a legal move found without a search, after an "info string".
-// Keywords: wtime btime winc binc movestogo depth movetime nodes mate
-// searchmoves, and "ponder" or "infinite" anywhere in the line. The clock of
-// the side to move is taken as the Move Overhead less than sent, and the
-// search reports the MultiPV lines the options ask for.
+// and hand the search to the driver, which wakes the search threads
+// (search_threads.h). A search still running is ended first as by "stop" (its
+// best move is printed), and its helpers are waited for. Keywords: wtime btime
+// winc binc movestogo depth movetime nodes mate searchmoves, and "ponder" or
+// "infinite" anywhere in the line. The clock of the side to move is taken as
+// the Move Overhead less than sent, and the search reports the MultiPV lines
+// the options ask for.
 void go_command(const char* args);
 
 // "stop": end the running search (its best move is printed); flags only when idle.
@@ -42,7 +45,7 @@ void wait_for_search();
 // records, table size, new game).
 void finish_search();
 
-// Whether a driver thread has been started and not yet joined.
+// Whether a search has been handed to the driver and its best move not yet awaited.
 bool search_running();
 
 // The clock budget for the side to move: soft limits and the hard limit, ms.

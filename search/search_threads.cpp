@@ -17,12 +17,13 @@ namespace {
 // The handshake words are atomics that the threads sleep on (no mutex: a
 // thread that holds a lock and loses its core would hold up every other one).
 struct pool_t {
-  pthread_t handles[MAX_THREADS];
+  pthread_t handles[MAX_THREADS];        // [0] the main search thread, then the helpers
   int count = 0;                         // command loop only
   std::atomic<int32_t> search_id{0};     // the search the main search thread is to run
   std::atomic<int32_t> helpers_id{0};    // the search the helper threads are let into
   std::atomic<int32_t> busy{0};          // threads that have not yet left the last search
-  std::atomic<bool> quit{false};
+  std::atomic<bool> helpers_join{false}; // the helpers take part in the running search
+  std::atomic<bool> quit{false};         // the helpers are to end
   int32_t first_search_id = 0, first_helpers_id = 0;  // the words when the threads were started
 };
 
@@ -37,23 +38,26 @@ void* run_search_thread(void* arg) {
   for (;;) {
     word.wait(last, std::memory_order_acquire);
     last = word.load(std::memory_order_acquire);
-    if (pool.quit.load(std::memory_order_acquire)) break;
+    if (i > 0 && pool.quit.load(std::memory_order_acquire)) break;
     search_thread(&search_settings.thread_positions[i]);
     if (pool.busy.fetch_sub(1, std::memory_order_acq_rel) == 1) pool.busy.notify_all();
   }
   return nullptr;
 }
 
-void end_search_threads() {
+void end_helpers() {
+  if (pool.count <= 1) return;
   pool.quit.store(true, std::memory_order_release);
-  pool.search_id.fetch_add(1, std::memory_order_release);
   pool.helpers_id.fetch_add(1, std::memory_order_release);
-  pool.search_id.notify_all();
   pool.helpers_id.notify_all();
-  for (int i = 0; i < pool.count; ++i) pthread_join(pool.handles[i], nullptr);
-  pool.count = 0;
+  for (int i = 1; i < pool.count; ++i) pthread_join(pool.handles[i], nullptr);
+  pool.count = 1;
   pool.quit.store(false, std::memory_order_relaxed);
   pool.helpers_id.store(pool.search_id.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+bool start_search_thread(int i) {
+  return start_thread(pool.handles[i], run_search_thread, reinterpret_cast<void*>(intptr_t(i)), SEARCH_STACK_BYTES);
 }
 
 }  // namespace
@@ -66,27 +70,33 @@ bool start_thread(pthread_t& handle, void* (*entry)(void*), void* arg, size_t st
   return ok;
 }
 
-int start_search_threads(int n) {
-  end_search_threads();
+bool start_main_search_thread() {
+  if (pool.count > 0) return true;
   pool.first_search_id = pool.search_id.load(std::memory_order_relaxed);
-  pool.first_helpers_id = pool.helpers_id.load(std::memory_order_relaxed);
-  int started = 0;
-  for (; started < n; ++started)
-    if (started >= startable_threads ||
-        !start_thread(pool.handles[started], run_search_thread, reinterpret_cast<void*>(intptr_t(started)),
-                      SEARCH_STACK_BYTES))
-      break;
-  pool.count = started;
-  return started;
+  if (!start_search_thread(0)) return false;
+  pool.count = 1;
+  return true;
 }
 
-void begin_search_threads() {
-  pool.busy.store(pool.count, std::memory_order_relaxed);
+int start_search_threads(int n) {
+  end_helpers();
+  if (pool.count == 0) return 0;  // no main search thread: start-up failed
+  pool.first_helpers_id = pool.helpers_id.load(std::memory_order_relaxed);
+  const int most = n < startable_threads ? n : startable_threads;
+  while (pool.count < most && start_search_thread(pool.count)) ++pool.count;
+  return pool.count;
+}
+
+void begin_search_threads(bool helpers) {
+  const bool join = helpers && pool.count > 1;
+  pool.helpers_join.store(join, std::memory_order_relaxed);
+  pool.busy.store(join ? pool.count : 1, std::memory_order_relaxed);
   pool.search_id.fetch_add(1, std::memory_order_release);
   pool.search_id.notify_all();
 }
 
 void release_helpers() {
+  if (!pool.helpers_join.load(std::memory_order_relaxed)) return;
   const int32_t id = pool.search_id.load(std::memory_order_relaxed);
   if (pool.helpers_id.load(std::memory_order_relaxed) == id) return;
   pool.helpers_id.store(id, std::memory_order_release);

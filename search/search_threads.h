@@ -1,8 +1,15 @@
-// search/search_threads.h: the search threads. They are started when the
-// thread count is set and live until it changes, asleep between searches; each
-// search wakes them with a new search number. The main search thread (record 0)
-// starts at once, the helpers once it has completed depth 1 (or ended), so that
-// a search always has its first line early, however many threads share a core.
+// search/search_threads.h: the search threads. The main search thread (record
+// 0) is started once, at start-up, and lives as long as the process; the
+// helpers (records 1 and up) are started when the thread count is set and live
+// until it changes. All of them sleep between searches; each search wakes them
+// with a new search number. The main search thread starts at once, the helpers
+// once it has completed depth 1 (or ended), so that a search always has its
+// first line early, however many threads share a core; a search too short for
+// helpers to help is searched by the main search thread alone.
+//
+// Helpers keep the priority of the other threads: "go" waits for the helpers
+// of the last search to leave it, and helpers of a lower priority may wait
+// long for a core when other processes keep the cores busy.
 //
 // Handshake: a search thread runs search N only after "go" has prepared the
 // records for N, and it leaves its record alone once it has left search N; the
@@ -30,25 +37,33 @@ constexpr size_t SMALL_STACK_BYTES = size_t(256) << 10;  // the driver and the i
 // it cannot be created.
 bool start_thread(pthread_t& handle, void* (*entry)(void*), void* arg, size_t stack_bytes);
 
-// End the running search threads (the caller has made sure none is in a search)
-// and start `n`, one per thread record. Returns how many could be started.
+// Start the main search thread; once per process, at start-up. False when it
+// cannot be created.
+bool start_main_search_thread();
+
+// End the helper threads (the caller has made sure none is in a search) and
+// start helpers for records 1 to n - 1, as many as can be created. Returns the
+// number of search threads running: 1 + the helpers started.
 int start_search_threads(int n);
 
 // Wake the main search thread for a new search; the records are prepared.
+// With `helpers` false the helpers sit this search out.
 // (The driver only; the count and the threads change only on the command loop.)
-void begin_search_threads();
+void begin_search_threads(bool helpers);
 
-// Let the helper threads into the running search (main search thread only).
+// Let the helper threads into the running search, if they take part in it
+// (main search thread only).
 void release_helpers();
 
 // Wait until every search thread has left the last search.
 void wait_search_threads_idle();
 
-// The most search threads that start_search_threads starts (tests lower it to
-// exercise a failing thread creation); MAX_THREADS normally.
+// The most search threads that start_search_threads lets run, the main search
+// thread included (tests lower it to exercise a failing thread creation);
+// MAX_THREADS normally.
 extern int startable_threads;
 
-// The number of search threads running (0 when none could be started).
+// The number of search threads running.
 int search_thread_count();
 
 }  // namespace varnok

@@ -2,7 +2,6 @@
 #include "search/thread_records.h"
 
 #include <cstdlib>
-#include <new>
 
 #include "core/board.h"
 #include "core/large_pages.h"
@@ -23,10 +22,7 @@ thread_count_t resize_thread_records(int n) {
   const int want = n;
   position_t* records = nullptr;
   while (n >= 1 && (records = allocate_zeroed<position_t>(n)) == nullptr) n /= 2;
-  if (!records) {
-    n = 1;
-    if ((records = allocate_zeroed<position_t>(1, alignof(position_t))) == nullptr) throw std::bad_alloc();
-  }
+  if (!records) n = (records = allocate_zeroed<position_t>(1, alignof(position_t))) ? 1 : 0;
   for (int i = 0; i < n; ++i) clear_position(records[i]);
   search_settings.thread_positions = records;
   search_settings.max_threads = n;

@@ -8,11 +8,12 @@ namespace varnok {
 
 struct thread_count_t {
   int wanted;  // the request clamped to 1..MAX_THREADS
-  int got;     // the records allocated: wanted, or fewer when memory ran out
+  int got;     // the records allocated: wanted, or fewer when memory ran out (0: not even one)
 };
 
 // Re-create the records for n threads (clamped to 1..MAX_THREADS), every one
-// cleared. When they cannot be allocated, halved counts are tried down to one.
+// cleared. When they cannot be allocated, halved counts are tried down to one;
+// with none at all, max_threads is 0 and the caller cannot go on.
 thread_count_t resize_thread_records(int n);
 
 // Clear every thread record (history, killers, counter moves, boards).

@@ -2,6 +2,9 @@
 #include "uci/engine.h"
 
 #include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
 
 #include "core/attacks.h"
 #include "core/fen.h"
@@ -18,6 +21,23 @@
 namespace varnok {
 
 namespace {
+
+// Without this the engine cannot search: say what could not be had, in one
+// line, and end with status 1.
+[[noreturn]] void not_enough_memory(const char* what, size_t bytes, const char* could_not) {
+  print_line("info string not enough memory: %s (%u KB) could not be %s\n", what, static_cast<unsigned>(bytes >> 10),
+             could_not);
+  std::fflush(stdout);
+  std::_Exit(1);
+}
+
+// Memory left free for the engine's own small needs (input lines, words,
+// output) when the table, the records and the helpers' stacks have taken what
+// they could of a limited address space: held while they are allocated, then
+// given back.
+constexpr size_t WORKING_MEMORY = size_t(2) << 20;
+
+void* hold_working_memory() { return std::malloc(WORKING_MEMORY); }
 
 // Resize and clear the table and announce its size (no search runs).
 void resize_table(uint64_t megabytes) {
@@ -37,10 +57,18 @@ position_t& start_engine(int threads, uint64_t hash_mb, unsigned key_seed) {
   init_eval_tables();
   init_reduction_tables();
   // 2. The game position.
-  search_settings.position = new position_t();
-  // 3. Records and table; their keys come with the reset below.
+  search_settings.position = new (std::nothrow) position_t();
+  if (!search_settings.position) not_enough_memory("the game position", sizeof(position_t), "allocated");
+  // 3. The threads every search needs and the working memory, before the
+  // table takes what memory is left; then the records and the table, whose
+  // keys come with the reset below.
+  void* working = hold_working_memory();
+  if (!working) not_enough_memory("working memory", WORKING_MEMORY, "allocated");
+  if (!start_driver()) not_enough_memory("the search driver thread", SMALL_STACK_BYTES, "started");
+  if (!start_main_search_thread()) not_enough_memory("the main search thread", SEARCH_STACK_BYTES, "started");
   set_threads_option(threads);
   resize_table(hash_mb);
+  std::free(working);
   search_settings.ponder = 0;
   // 4. Keys, drawn once.
   new_game(key_seed);
@@ -53,36 +81,24 @@ position_t& game_position() { return *search_settings.position; }
 
 void set_threads_option(int n) {
   finish_search();  // the records must not change under a running search
+  void* working = hold_working_memory();
   const thread_count_t count = resize_thread_records(n);
+  if (count.got == 0) not_enough_memory("a thread record", sizeof(position_t), "allocated");
   if (count.got != count.wanted)
     print_line("info string %d thread records could not be allocated, using %d\n", count.wanted, count.got);
-  // Threads that cannot start lower the count; with none at all, "go" tries again.
+  // Helpers that cannot start lower the count; the main search thread runs from start-up on.
   const int started = start_search_threads(count.got);
   if (started < count.got) print_line("info string %d of %d search threads could be started\n", started, count.got);
   search_settings.max_threads = started > 0 ? started : 1;
+  std::free(working);
   print_line("threads=%d\n", search_settings.max_threads);
-}
-
-void ensure_search_threads() {
-  if (search_thread_count() > 0) return;
-  const int want = search_settings.max_threads;
-  for (;;) {
-    const int started = start_search_threads(want);
-    if (started > 0) {
-      search_settings.max_threads = started;
-      if (started < want) print_line("info string %d of %d search threads could be started\n", started, want);
-      return;
-    }
-    const uint64_t mb = hash_store.size >> 20;
-    if (mb <= 1) return;
-    print_line("info string no search thread could be started, halving the hash table\n");
-    set_hash_option(mb / 2);
-  }
 }
 
 void set_hash_option(uint64_t megabytes) {
   finish_search();  // the table must not be replaced under a running search
+  void* working = hold_working_memory();
   resize_table(megabytes);
+  std::free(working);
   draw_hash_keys(game_position(), calendar_key_seed());
 }
 

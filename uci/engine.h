@@ -18,11 +18,15 @@ constexpr uint64_t DEFAULT_HASH_MB = 128;
 //   1. the attack tables, the piece-square tables, then the evaluation tables
 //      (they read the king steps), then the reduction tables;
 //   2. the game position, registered in search_settings;
-//   3. `threads` thread records ("threads=N") and a table of `hash_mb`
-//      ("hash=NMB"), Ponder off;
+//   3. the driver and the main search thread, which live as long as the
+//      process, then `threads` thread records and their helpers
+//      ("threads=N") and a table of `hash_mb` ("hash=NMB"), Ponder off;
 //   4. new_game(key_seed): the keys drawn once, table and records cleared;
 //   5. the start position.
 // Returns the game position, owned by the engine until the process ends.
+// When the game position, the threads of step 3 or a single thread record
+// cannot be had, one "info string" line says which and the process ends with
+// status 1 (set_threads_option too, later: no search can run without them).
 position_t& start_engine(int threads = DEFAULT_THREADS, uint64_t hash_mb = DEFAULT_HASH_MB,
                          unsigned key_seed = calendar_key_seed());
 
@@ -30,15 +34,10 @@ position_t& start_engine(int threads = DEFAULT_THREADS, uint64_t hash_mb = DEFAU
 position_t& game_position();
 
 // "setoption name Threads value n": finish the search, re-create the records
-// for n threads (1..MAX_THREADS), start a search thread for each and print
+// for n threads (1..MAX_THREADS), start a helper for each record but the first
+// (the main search thread's) and print
 // "threads=N", after an "info string" when fewer could be allocated or started.
 void set_threads_option(int n);
-
-// Before "go": at least the main search thread must run. When not even that
-// one could be started (with the records of "setoption name Threads"), the
-// table gives way: halved, with an "info string", until one starts or the
-// table is at its smallest; "go" answers without a search only then.
-void ensure_search_threads();
 
 // "setoption name Hash value mb" (mb > 0): finish the search, resize and clear
 // the table, give the game position new keys from the calendar time and print

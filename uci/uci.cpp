@@ -150,7 +150,6 @@ command_result_t run_line(const char* input) {
   } else if (extended_options() && _cmd_cmp(&p, "setoption name Clear Hash")) {
     clear_hash_option();
   } else if (_cmd_cmp(&p, "go")) {
-    ensure_search_threads();
     go_command(p);
   } else if (_cmd_cmp(&p, "bench")) {
     ok = bench_command(*game, p);

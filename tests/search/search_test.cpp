@@ -1,6 +1,7 @@
 // The node searches and the driver, in process: draw and mate rules, table
 // cut-offs, forward pruning, fixed-depth determinism, "go" parsing, pondering,
-// a "go" over a running search, and failing thread creation.
+// a "go" over a running search, helpers in short searches, and failing thread
+// creation.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -294,45 +295,62 @@ TEST(SearchControl, StopWithoutASearchPrintsNothing) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
-TEST(SearchControl, SearchRunsWithTheThreadsThatCouldBeStarted) {
+// A search whose hard limit is too short for helpers to help is searched by
+// the main search thread alone; any other lets the helpers in.
+TEST(SearchControl, HelpersSitOutSearchesTooShortForThem) {
   set_game(START);
-  startable_threads = 2;
   testing::internal::CaptureStdout();
   set_threads_option(4);
-  std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("info string 2 of 4 search threads could be started\nthreads=2\n"), std::string::npos) << out;
-  out = run_go("depth 5");
-  EXPECT_NE(out.find("info depth 5 "), std::string::npos) << out;
-  EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
-
-  // Not even the main search thread: the table gives way in halves, and at
-  // its smallest the answer is a legal move all the same.
-  startable_threads = 0;
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(search_settings.max_threads, 4);
+  auto helper_nodes = [] {
+    uint64_t n = 0;
+    for (int i = 1; i < search_settings.max_threads; ++i) n += search_settings.thread_positions[i].nodes.load();
+    return n;
+  };
+  for (const char* go : {"wtime 85 btime 85", "wtime 85 btime 85 winc 20 binc 20", "movetime 100"}) {
+    const std::string out = run_go(go);
+    EXPECT_NE(out.find("bestmove "), std::string::npos) << go << out;
+    EXPECT_EQ(helper_nodes(), 0u) << go;
+  }
   testing::internal::CaptureStdout();
-  set_threads_option(4);
-  out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("info string 0 of 4 search threads could be started\nthreads=1\n"), std::string::npos) << out;
+  go_command("infinite");
+  for (int i = 0; i < 2000 && helper_nodes() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GT(helper_nodes(), 0u);
+  stop_command();
+  wait_for_search();
+  testing::internal::GetCapturedStdout();
   testing::internal::CaptureStdout();
-  ensure_search_threads();  // as "go" does first
-  out = testing::internal::GetCapturedStdout();
-  out += run_go("depth 5");
-  EXPECT_NE(out.find("halving the hash table"), std::string::npos) << out;
-  EXPECT_NE(out.find("info string 0 of 1"), std::string::npos) << out;
-  size_t at = out.find("bestmove ");
-  ASSERT_NE(at, std::string::npos) << out;
-  auto p = make_position(START);
-  move_t m = parse_legal_move(*p->board, out.c_str() + at + 9, 4);
-  EXPECT_NE(m, 0) << out;
+  set_threads_option(1);
+  testing::internal::GetCapturedStdout();
+}
 
-  // Once threads can start again, the next search starts them.
+// Helpers that cannot be started lower the count; the main search thread runs
+// from start-up on, so every search is searched, down to no helper at all.
+TEST(SearchControl, SearchRunsWithTheThreadsThatCouldBeStarted) {
+  struct {
+    int startable;
+    const char* reply;
+  } cases[] = {{2, "info string 2 of 4 search threads could be started\nthreads=2\n"},
+               {1, "info string 1 of 4 search threads could be started\nthreads=1\n"},
+               {0, "info string 1 of 4 search threads could be started\nthreads=1\n"},
+               {MAX_THREADS, "threads=4\n"}};
+  for (const auto& c : cases) {
+    set_game(START);
+    startable_threads = c.startable;
+    testing::internal::CaptureStdout();
+    set_threads_option(4);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, c.reply) << c.startable;
+    out = run_go("depth 5");
+    EXPECT_NE(out.find("info depth 5 "), std::string::npos) << c.startable << out;
+    const size_t at = out.find("bestmove ");
+    ASSERT_NE(at, std::string::npos) << c.startable << out;
+    auto p = make_position(START);
+    EXPECT_NE(parse_legal_move(*p->board, out.c_str() + at + 9, 4), 0) << c.startable << out;
+  }
   startable_threads = MAX_THREADS;
   testing::internal::CaptureStdout();
-  ensure_search_threads();
-  out = testing::internal::GetCapturedStdout();
-  out += run_go("depth 5");
-  EXPECT_NE(out.find("info depth 5 "), std::string::npos) << out;
-  testing::internal::CaptureStdout();
-  set_hash_option(16);
   set_threads_option(1);
   testing::internal::GetCapturedStdout();
 }

@@ -56,6 +56,7 @@ engine_process_t start_engine_with_address_limit(unsigned long long bytes) {
   if (pid == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
+    dup2(out[1], 2);
     close(in[0]);
     close(in[1]);
     close(out[0]);

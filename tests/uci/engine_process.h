@@ -43,7 +43,8 @@ class engine_test_t : public testing::Test {
 };
 
 // Start the engine binary with its address space limited to `bytes` (set in
-// the child before it runs the engine, as "ulimit -v" does).
+// the child before it runs the engine, as "ulimit -v" does); its standard
+// error joins the output.
 engine_process_t start_engine_with_address_limit(unsigned long long bytes);
 
 // Send text as it stands (add the newlines yourself).

@@ -441,13 +441,14 @@ TEST(SearchCommands, MateEndsTheSearchOnceItsMateIsFound) {
 }
 
 // Under an address-space limit that leaves no room for default-sized thread
-// stacks beside the 128 MB table, every search still searches: its best move
-// comes after info lines, with one thread and with more.
+// stacks beside the 128 MB table (and the working memory kept free beside
+// it), every search still searches: its best move comes after info lines,
+// with one thread and with more.
 TEST(SearchCommands, SearchesUnderAnAddressSpaceLimit) {
 #ifdef VARNOK_SANITIZED
   GTEST_SKIP() << "the sanitizers' shadow memory needs far more address space";
 #endif
-  engine_process_t e = start_engine_with_address_limit(160ull << 20);  // ulimit -v 163840
+  engine_process_t e = start_engine_with_address_limit(168ull << 20);  // ulimit -v 172032
   std::string line;
   ASSERT_TRUE(read_until(e, "hash=", &line));
   EXPECT_EQ(line, "hash=128MB");
@@ -467,6 +468,61 @@ TEST(SearchCommands, SearchesUnderAnAddressSpaceLimit) {
   }
   send(e, "quit\n");
   EXPECT_EQ(finish(e), 0);
+}
+
+// From plenty of memory down to too little for start-up, every limit gives
+// one of two behaviours: the engine starts, and then every search is searched
+// (a mate in one answered with the mate, an infinite search that waits for
+// "stop", more threads asked for than fit); or it prints one line that says
+// what it could not have and ends with status 1. Nothing aborts. Below what
+// the program loader itself needs there is no engine to speak.
+TEST(SearchCommands, SearchesOrEndsCleanlyUnderEveryAddressLimit) {
+#ifdef VARNOK_SANITIZED
+  GTEST_SKIP() << "the sanitizers' shadow memory needs far more address space";
+#endif
+  const int limits_kb[] = {160000, 100000, 60000, 40000, 32000, 30000, 28000, 27000, 26000, 25000,
+                           24000,  23000,  22000, 21000, 20000, 19000, 18000};
+  int searched = 0, refused = 0;
+  for (int kb : limits_kb) {
+    const std::string context = "ulimit -v " + std::to_string(kb);
+    engine_process_t e = start_engine_with_address_limit(static_cast<unsigned long long>(kb) << 10);
+    lines_t seen;
+    std::string line;
+    if (!read_line(e, line) || line.rfind("Varnok ", 0) != 0) {
+      // The loader could not map the program or its libraries.
+      EXPECT_NE(finish(e), 0) << context;
+      EXPECT_NE(line.find("error while loading shared libraries"), std::string::npos) << context << ": " << line;
+      continue;
+    }
+    ASSERT_TRUE(read_line(e, line)) << context;
+    if (line.rfind("info string not enough memory: ", 0) == 0) {
+      ++refused;
+      while (read_line(e, line, 2000)) seen.push_back(line);
+      EXPECT_TRUE(seen.empty()) << context << ": " << seen.front();
+      EXPECT_EQ(finish(e), 1) << context;
+      continue;
+    }
+    ++searched;
+    EXPECT_EQ(line.rfind("threads=", 0), 0u) << context << ": " << line;
+    send(e, std::string("uci\nposition fen ") + MATE_IN_1 + "\ngo depth 6\n");
+    ASSERT_TRUE(read_until(e, "uciok")) << context;
+    std::string best = bestmove(e, &seen, 10000);
+    EXPECT_EQ(best_of(best), "a1a8") << context;
+    EXPECT_GE(count_prefix(seen, "info depth "), 1) << context;
+    send(e, "go infinite\n");
+    seen = lines_for(e, 200);
+    EXPECT_EQ(count_prefix(seen, "bestmove"), 0) << context;
+    send(e, "stop\n");
+    EXPECT_EQ(best_of(bestmove(e, nullptr, 10000)), "a1a8") << context;
+    send(e, "setoption name Threads value 4\ngo depth 6\n");
+    seen.clear();
+    EXPECT_EQ(best_of(bestmove(e, &seen, 10000)), "a1a8") << context;
+    EXPECT_EQ(count_prefix(seen, "threads="), 1) << context;
+    send(e, "quit\n");
+    EXPECT_EQ(finish(e), 0) << context;
+  }
+  EXPECT_GT(searched, 0);
+  EXPECT_GT(refused, 0);
 }
 
 // A long count does not deafen the engine: a "stop" after a perft or the
