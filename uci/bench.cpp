@@ -13,6 +13,7 @@
 #include "search/search_state.h"
 #include "search/tt.h"
 #include "uci/engine.h"
+#include "uci/go.h"
 
 namespace varnok {
 

@@ -24,6 +24,7 @@
 #include "uci/bench.h"
 #include "uci/engine.h"
 #include "uci/extended.h"
+#include "uci/go.h"
 #include "uci/input_source.h"
 
 namespace varnok {
