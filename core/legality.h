@@ -23,4 +23,10 @@ bool king_step_safe(const board_t& b, int from, int to);
 // m is pseudo-legal in b (any move word is accepted as input).
 bool is_pseudo_legal(const board_t& b, move_t m);
 
+// A move word from elsewhere (the table, a stored line) names a move that is
+// legal in b: not "no move", pseudo-legal, and leaving the own king safe.
+inline bool playable_move(const board_t& b, move_t m) {
+  return (m & MOVE_MASK) && is_pseudo_legal(b, m) && legal_move(b, m);
+}
+
 }  // namespace varnok

@@ -56,7 +56,7 @@ move_t table_reply(position_t& pos, move_t best) {
   make_move(pos, best);
   uint64_t data = probe_hash(pos.hash_key);
   move_t m = hash_move(data);
-  if (data && (m & MOVE_MASK) && is_pseudo_legal(*pos.board, m) && legal_move(*pos.board, m)) reply = m;
+  if (data && playable_move(*pos.board, m)) reply = m;
   take_back(pos);
   return reply;
 }
