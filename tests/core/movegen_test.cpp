@@ -105,8 +105,9 @@ TEST(MoveGen, Evasions) {
 }
 
 TEST(ChecksGen, CoversCapturesAndEveryQuietCheck) {
-  // Over whole trees: every capture and promotion, and every legal quiet move
-  // that gives check (castling aside), is in the checks generator's list.
+  // At each root: every capture and promotion, and every legal quiet move that
+  // gives check (castling aside), is in the checks generator's list (perft's
+  // verify mode checks the same below the root).
   const char* roots[] = {
       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
       "4k3/8/8/8/8/8/8/1B1NK2R w K -",

@@ -74,7 +74,7 @@ TEST(MovePicker, LosingCapturesComeLastWithTheirExchangeValue) {
     EXPECT_EQ(h->stage, STAGE_BAD_CAPTURES);
     int see = SEE(*p->board, h->move & 0xffff);
     EXPECT_LT(see, 0);
-    EXPECT_EQ(static_cast<int16_t>(static_cast<uint32_t>(h->move) >> 16), see);
+    EXPECT_EQ(move_score(h->move), see);
   }
   for (size_t i = 0; i + 2 < all.size(); ++i) EXPECT_EQ(all[i].stage, STAGE_QUIETS);
   // Captures only: the losing ones are dropped.
