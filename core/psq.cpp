@@ -11,6 +11,7 @@ const int32_t piece_value[6] = {100, 310, 330, 500, 1000, 20000};
 const int32_t piece_phase[6] = {0, 6, 6, 13, 28, 0};
 
 // [piece type][square], a white piece's view; rows run from rank 8 to rank 1.
+// clang-format off
 const int32_t pst_mid_base[6][64] = {
     {  // pawn
            0,    0,    0,    0,    0,    0,    0,    0,
@@ -73,8 +74,10 @@ const int32_t pst_mid_base[6][64] = {
          -19,   22,    9,  -49,    9,  -33,   25,    8,
     },
 };
+// clang-format on
 
 // [piece type][square], a white piece's view; rows run from rank 8 to rank 1.
+// clang-format off
 const int32_t pst_end_base[6][64] = {
     {  // pawn
            0,    0,    0,    0,    0,    0,    0,    0,
@@ -137,6 +140,7 @@ const int32_t pst_end_base[6][64] = {
          -45,  -17,   -6,   -6,  -14,    0,  -12,  -35,
     },
 };
+// clang-format on
 
 int32_t pst_mid[16][64];
 int32_t pst_end[16][64];

@@ -24,6 +24,7 @@ const int32_t connected_bonus_end[8] = {0, -4, 6, 5, 13, 50, 69, 0};
 const int32_t k_cnt_mul[8] = {0, 1, 7, 12, 16, 18, 20, 22};
 
 // [relative rank of the rearmost own pawn on the file, 7 = none][file]
+// clang-format off
 const int32_t pawn_shield[8][8] = {
     {  0,   0,   0,   0,   0,   0,   0,   0},
     {  4,  15,  15,   6,   2,  15,  11,   1},
@@ -34,8 +35,10 @@ const int32_t pawn_shield[8][8] = {
     {-15, -12,   8,  28,  17,  13, -31,  -4},
     {-19, -24, -12,  -8,  -6, -10, -13, -11},
 };
+// clang-format on
 
 // [unopposed][relative rank of the enemy pawn, seen by the defender][file]
+// clang-format off
 const int32_t pawn_storm[2][7][8] = {
     {
         {  0,   0,   0,   0,   0,   0,   0,   0},
@@ -56,6 +59,7 @@ const int32_t pawn_storm[2][7][8] = {
         { -8,  -1,  -1,  -2, -12,   9,   4,  -1},
     },
 };
+// clang-format on
 
 uint64_t _b_file[8];
 uint64_t _b_isolated_pawn_area[8];

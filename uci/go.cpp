@@ -33,6 +33,11 @@ struct go_line_t {
   void value(int32_t& field) {
     if (int64_t v; value(v)) field = clamp_to_int32(v);
   }
+  // A time or increment of the side to move: with a value, the line has a clock.
+  void clock_value(int32_t& field) {
+    request.clock |= more();
+    value(field);
+  }
 };
 
 // A word written like a move (e2e4, e7e8q), legal or not.
@@ -45,16 +50,16 @@ constexpr int ANY_SIDE = 2;
 
 struct go_keyword_t {
   const char* word;
-  int side;        // the keyword only for this side to move (ANY_SIDE: always)
-  bool absorbed;   // in a line that begins with "ponder" or "infinite" it is no keyword
+  int side;       // the keyword only for this side to move (ANY_SIDE: always)
+  bool absorbed;  // in a line that begins with "ponder" or "infinite" it is no keyword
   void (*read)(go_line_t&);
 };
 
 const go_keyword_t go_keywords[] = {
-    {"wtime", WHITE, false, [](go_line_t& g) { g.request.clock |= g.more(); g.value(g.request.time); }},
-    {"btime", BLACK, false, [](go_line_t& g) { g.request.clock |= g.more(); g.value(g.request.time); }},
-    {"winc", WHITE, false, [](go_line_t& g) { g.request.clock |= g.more(); g.value(g.request.inc); }},
-    {"binc", BLACK, false, [](go_line_t& g) { g.request.clock |= g.more(); g.value(g.request.inc); }},
+    {"wtime", WHITE, false, [](go_line_t& g) { g.clock_value(g.request.time); }},
+    {"btime", BLACK, false, [](go_line_t& g) { g.clock_value(g.request.time); }},
+    {"winc", WHITE, false, [](go_line_t& g) { g.clock_value(g.request.inc); }},
+    {"binc", BLACK, false, [](go_line_t& g) { g.clock_value(g.request.inc); }},
     {"movestogo", ANY_SIDE, false, [](go_line_t& g) { g.value(g.request.movestogo); }},
     {"depth", ANY_SIDE, false, [](go_line_t& g) { g.value(g.request.depth); }},
     {"movetime", ANY_SIDE, true, [](go_line_t& g) { g.value(g.request.movetime); }},
