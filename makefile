@@ -10,10 +10,16 @@
 #                                    Linux ARM64 (also with POPCNT=1)
 #   make wasm                        WebAssembly with Debian's emscripten: varnok.js, varnok.wasm
 #                                    and varnok.worker.js (`node varnok.js` runs it; EMXX=em++)
+#   make package                     the npm package packages/varnok-wasm/ with those files,
+#                                    and its tarball (npm pack) in release/
+#   make web                         the page web/dist/ (play and analyse in a browser), with
+#                                    its libraries from npm (web/package-lock.json); serve it
+#                                    with `node web/serve.mjs [port]`
 #   make release                     what users download, in release/: Linux x86-64 (plain and
 #                                    POPCNT), Linux ARM64, Windows x86-64 (plain and POPCNT) and
-#                                    the WebAssembly files, each checked under wine, qemu or node
-#                                    (tests/platform_test.py), with SHA256SUMS
+#                                    the WebAssembly files with the npm package, each checked
+#                                    under wine, qemu or node (tests/platform_test.py), with
+#                                    SHA256SUMS
 #   make pgo                         profile-guided: instrumented build, `bench` for the
 #                                    profile, then the final build (takes EXE=, CXX=, POPCNT=1)
 #   make clean                       remove the objects and the binary
@@ -87,7 +93,7 @@ endif
 SOURCES := $(wildcard core/*.cpp eval/*.cpp search/*.cpp) $(wildcard uci/*.cpp)
 OBJECTS := $(patsubst %.cpp,$(OBJ_DIR)/%.o,$(SOURCES))
 
-.PHONY: all clean pgo wasm release
+.PHONY: all clean pgo wasm package web release
 all: $(EXE)
 
 $(EXE): $(OBJECTS)
@@ -133,6 +139,18 @@ $(WASM_DIR)/%.o: %.cpp
 	@mkdir -p $(dir $@)
 	$(EMXX) $(STD) $(WASM_FLAGS) $(WARNINGS) $(CXXFLAGS) -MMD -MP -c $< -o $@
 
+# The npm package: the WebAssembly files beside its module (packages/varnok-wasm/).
+PACKAGE := packages/varnok-wasm
+package: wasm
+	cp varnok.js varnok.wasm varnok.worker.js LICENSE $(PACKAGE)/
+	mkdir -p release
+	cd $(PACKAGE) && npm pack --silent --pack-destination ../../release
+
+# The page: static files in web/dist/, the engine from the package.
+web: package
+	cd web && npm ci --no-audit --no-fund --silent
+	node web/build.mjs
+
 # Release files. The Linux ones are linked statically too, so that they run
 # on any distribution; ARM64 ships the POPCNT build (CNT is part of Advanced
 # SIMD, which Linux on ARM64 takes for granted). Each is checked on its
@@ -156,6 +174,7 @@ release:
 	$(MAKE) wasm
 	mkdir -p $(RELEASE)-wasm
 	cp varnok.js varnok.wasm varnok.worker.js LICENSE $(RELEASE)-wasm/
+	$(MAKE) package
 	tar -C release -czf $(RELEASE)-wasm.tar.gz varnok-$(VERSION)-wasm
 	$(CHECK) $(RELEASE)-linux-x86-64
 	$(CHECK) $(RELEASE)-linux-x86-64-popcnt
@@ -168,6 +187,7 @@ release:
 	ls -l release
 
 clean:
-	rm -rf build-make $(EXE) varnok.js varnok.wasm varnok.worker.js release
+	rm -rf build-make $(EXE) varnok.js varnok.wasm varnok.worker.js release web/dist \
+	  $(PACKAGE)/varnok.js $(PACKAGE)/varnok.wasm $(PACKAGE)/varnok.worker.js $(PACKAGE)/LICENSE
 
 -include $(OBJECTS:.o=.d) $(WASM_OBJECTS:.o=.d)

@@ -2,6 +2,7 @@
 // and release a search.
 #include "search/search_control.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +12,7 @@
 
 #include "core/board.h"
 #include "core/clock.h"
+#include "core/cpu_check.h"
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "core/move_text.h"
@@ -20,6 +22,7 @@
 #include "search/search_state.h"
 #include "search/search_threads.h"
 #include "search/tt.h"
+#include "search/wake_word.h"
 
 namespace varnok {
 
@@ -28,8 +31,8 @@ namespace {
 // The driver: one thread, started with the engine and kept, that runs each
 // search from "go" to its best move. "go" hands it search number go_id; it
 // sets answered_id to that number once the best move is out.
-std::atomic<int32_t> go_id{0};
-std::atomic<int32_t> answered_id{0};
+wake_word_t go_id{0};
+wake_word_t answered_id{0};
 bool driver_running = false;  // a search was handed to the driver and not yet awaited (command loop only)
 
 constexpr int POLL_MS = 2;  // the passed hard limit is tested this often until it ends the search
@@ -105,12 +108,18 @@ void wait_for_stop(std::unique_lock<std::mutex>& lock) {
   }
 }
 
-// Whether helpers take part in the search: always, but under a time limit too
-// short for them to help.
-bool helpers_can_help() {
+// The helpers let into the search: none under a hard limit too short for them
+// to help; under any other hard limit no more search threads than the
+// processors the engine may run on, since threads beyond those only take
+// turns with the main search thread and make it answer late (16 threads a
+// core cost it a quarter of the clock); all of them otherwise.
+int helpers_for_search() {
   const search_status_t& st = search_status;
-  return st.infinite.load(std::memory_order_relaxed) || st.pondering.load(std::memory_order_relaxed) ||
-         st.max_time >= HELPERS_MIN_HARD_LIMIT;
+  const int helpers = search_thread_count() - 1;
+  if (st.max_time >= NO_TIME_LIMIT) return helpers;
+  const bool waits = st.infinite.load(std::memory_order_relaxed) || st.pondering.load(std::memory_order_relaxed);
+  if (!waits && st.max_time < HELPERS_MIN_HARD_LIMIT) return 0;
+  return std::min(helpers, available_processors() - 1);
 }
 
 // One search of the driver. It wakes the search threads, watches the hard
@@ -121,7 +130,7 @@ void drive_search() {
   search_status_t& st = search_status;
   st.time_index.store(0, std::memory_order_relaxed);
   st.start_time = now_ms();
-  begin_search_threads(helpers_can_help());
+  begin_search_threads(helpers_for_search());
 
   std::unique_lock<std::mutex> lock(search_settings.mutex);
   wait_for_stop(lock);

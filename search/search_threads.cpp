@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "search/search_state.h"
+#include "search/wake_word.h"
 
 namespace varnok {
 
@@ -13,15 +14,16 @@ int startable_threads = MAX_THREADS;
 
 namespace {
 
-// The handshake words are atomics that the threads sleep on (no mutex: a
-// thread that holds a lock and loses its core would hold up every other one).
+// The handshake words are atomics that the threads sleep on (search/wake_word.h;
+// no mutex where the library sleeps on the word itself: a thread that holds a
+// lock and loses its core would hold up every other one).
 struct pool_t {
   pthread_t handles[MAX_THREADS];        // [0] the main search thread, then the helpers
   int count = 0;                         // command loop only
-  std::atomic<int32_t> search_id{0};     // the search the main search thread is to run
-  std::atomic<int32_t> helpers_id{0};    // the search the helper threads are let into
-  std::atomic<int32_t> busy{0};          // threads that have not yet left the last search
-  std::atomic<bool> helpers_join{false}; // the helpers take part in the running search
+  wake_word_t search_id{0};              // the search the main search thread is to run
+  wake_word_t helpers_id{0};             // the search the helper threads are let into
+  wake_word_t busy{0};                   // threads that have not yet left the last search
+  std::atomic<int32_t> helpers_in{0};    // helpers 1 to helpers_in take part in the running search
   std::atomic<bool> quit{false};         // the helpers are to end
   int32_t first_search_id = 0, first_helpers_id = 0;  // the words when the threads were started
   search_entry_t entry = nullptr;        // what each thread runs per search; set before the first starts
@@ -31,7 +33,7 @@ pool_t pool;
 
 void* run_search_thread(void* arg) {
   const int i = static_cast<int>(reinterpret_cast<intptr_t>(arg));
-  std::atomic<int32_t>& word = i == 0 ? pool.search_id : pool.helpers_id;
+  wake_word_t& word = i == 0 ? pool.search_id : pool.helpers_id;
   // The words as they were when this thread was created: a search begun
   // before the thread first runs is still its to run.
   int32_t last = i == 0 ? pool.first_search_id : pool.first_helpers_id;
@@ -39,6 +41,7 @@ void* run_search_thread(void* arg) {
     word.wait(last, std::memory_order_acquire);
     last = word.load(std::memory_order_acquire);
     if (i > 0 && pool.quit.load(std::memory_order_acquire)) break;
+    if (i > pool.helpers_in.load(std::memory_order_relaxed)) continue;  // sits this search out
     pool.entry(&search_settings.thread_positions[i]);
     if (pool.busy.fetch_sub(1, std::memory_order_acq_rel) == 1) pool.busy.notify_all();
   }
@@ -88,16 +91,16 @@ int start_search_threads(int n) {
   return pool.count;
 }
 
-void begin_search_threads(bool helpers) {
-  const bool join = helpers && pool.count > 1;
-  pool.helpers_join.store(join, std::memory_order_relaxed);
-  pool.busy.store(join ? pool.count : 1, std::memory_order_relaxed);
+void begin_search_threads(int helpers) {
+  const int in = helpers < pool.count - 1 ? helpers : pool.count - 1;
+  pool.helpers_in.store(in, std::memory_order_relaxed);
+  pool.busy.store(1 + in, std::memory_order_relaxed);
   pool.search_id.fetch_add(1, std::memory_order_release);
   pool.search_id.notify_all();
 }
 
 void release_helpers() {
-  if (!pool.helpers_join.load(std::memory_order_relaxed)) return;
+  if (pool.helpers_in.load(std::memory_order_relaxed) == 0) return;
   const int32_t id = pool.search_id.load(std::memory_order_relaxed);
   if (pool.helpers_id.load(std::memory_order_relaxed) == id) return;
   pool.helpers_id.store(id, std::memory_order_release);

@@ -54,9 +54,9 @@ bool start_main_search_thread(search_entry_t entry);
 int start_search_threads(int n);
 
 // Wake the main search thread for a new search; the records are prepared.
-// With `helpers` false the helpers sit this search out.
+// Helpers 1 to `helpers` take part in it (once released), the others sit it out.
 // (The driver only; the count and the threads change only on the command loop.)
-void begin_search_threads(bool helpers);
+void begin_search_threads(int helpers);
 
 // Let the helper threads into the running search, if they take part in it
 // (main search thread only).

@@ -37,11 +37,14 @@ class Engine:
         self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL)
         self.lines = []
+        self.carriage_returns = False  # a line ended in CR LF: match runners read the CR as part of the move
         self.cond = threading.Condition()
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
         for raw in self.proc.stdout:
+            if raw.endswith(b"\r\n"):
+                self.carriage_returns = True
             with self.cond:
                 self.lines.append(raw.decode(errors="replace").rstrip("\r\n"))
                 self.cond.notify_all()
@@ -134,6 +137,8 @@ def session(command, line_end, threads):
     e.wait_for(BESTMOVE)
     if status != 0:
         fail("exit status %d at the end of input during go depth 7" % status)
+    if e.carriage_returns:
+        fail("output lines end in CR LF")
 
 
 def wasm_memory(command):

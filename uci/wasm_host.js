@@ -10,11 +10,22 @@
 //                                    the process's standard input
 //
 // Output lines go to Module.print, as in any Emscripten program.
+//
+// Run as a worker of its own (a Web Worker, or a node worker thread started
+// with workerData { varnok: { args } }), the engine talks with whoever
+// started it through messages:
+//   to the engine    a string: one or more UCI lines (the last newline may be
+//                    left out); null: the end of input
+//   from the engine  a string: one line of output;
+//                    { stderr: line }, { exit: status }, { error: text }
+// The engine's own threads are workers too; they are told apart by
+// Module.ENVIRONMENT_IS_PTHREAD, set before they load this file.
 (function () {
+  const onNode = typeof process === 'object' && typeof process.versions === 'object' && !!process.versions.node;
+  const engineThread = !!Module['ENVIRONMENT_IS_PTHREAD'];
   // Node has fetch, which the generated loader takes for a browser's and
   // fails on a file path: under node the binary is read from the file here.
-  const onNode = typeof process === 'object' && typeof process.versions === 'object' && !!process.versions.node;
-  if (onNode && !Module['wasmBinary'] && !Module['ENVIRONMENT_IS_PTHREAD'] && !Module['locateFile'])
+  if (onNode && !Module['wasmBinary'] && !engineThread && !Module['locateFile'])
     Module['wasmBinary'] = require('fs').readFileSync(require('path').join(__dirname, 'varnok.wasm'));
 
   const INPUT_CHUNK = 1 << 15;  // bytes per hand-over, kept small for the stack
@@ -52,4 +63,30 @@
       process.stdin.on('error', () => Module['endInput']());
     }
   };
+
+  // The engine as a worker of its own: its host is the one that started it.
+  if (engineThread) return;
+  let port = null;
+  if (onNode) {
+    const threads = require('worker_threads');
+    if (!threads.isMainThread && threads.workerData && threads.workerData.varnok) {
+      port = threads.parentPort;
+      Module['arguments'] = threads.workerData.varnok.args || [];
+    }
+  } else if (typeof importScripts === 'function') {
+    port = self;
+  }
+  if (!port) return;
+  const post = (message) => port.postMessage(message);
+  Module['hostInput'] = true;
+  Module['print'] = (line) => post(line);
+  Module['printErr'] = (line) => post({ stderr: line });
+  Module['onExit'] = (status) => post({ exit: status });
+  Module['onAbort'] = (what) => post({ error: String(what) });
+  const receive = (data) => {
+    if (data === null) Module['endInput']();
+    else if (typeof data === 'string') Module['sendInput'](data.endsWith('\n') ? data : data + '\n');
+  };
+  if (onNode) port.on('message', receive);
+  else port.addEventListener('message', (event) => receive(event.data));
 })();

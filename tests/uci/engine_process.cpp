@@ -1,14 +1,23 @@
 #include "uci/engine_process.h"
 
+#include <dirent.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -48,7 +57,13 @@ engine_process_t start_engine(const std::vector<std::string>& args) {
   return parent_side(e, in, out);
 }
 
-engine_process_t start_engine_with_address_limit(unsigned long long bytes) {
+namespace {
+
+// The engine in a forked child that first applies `limit` to itself (rlimits
+// and affinity pass on to the engine and its threads); its standard error
+// joins the output.
+template <typename limit_t>
+engine_process_t start_limited_engine(const limit_t& limit) {
   int in[2], out[2];
   engine_process_t e;
   if (pipe(in) != 0 || pipe(out) != 0) return e;
@@ -61,14 +76,62 @@ engine_process_t start_engine_with_address_limit(unsigned long long bytes) {
     close(in[1]);
     close(out[0]);
     close(out[1]);
-    const rlimit limit{bytes, bytes};
-    setrlimit(RLIMIT_AS, &limit);
+    limit();
     execl(VARNOK_BINARY, VARNOK_BINARY, static_cast<char*>(nullptr));
     _exit(127);
   }
   e.pid = pid;
   return parent_side(e, in, out);
 }
+
+}  // namespace
+
+engine_process_t start_engine_with_address_limit(unsigned long long bytes) {
+  return start_limited_engine([bytes] {
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_AS, &limit);
+  });
+}
+
+#ifdef __linux__
+engine_process_t start_engine_on_one_processor() {
+  cpu_set_t mine, one;
+  CPU_ZERO(&one);
+  if (sched_getaffinity(0, sizeof mine, &mine) == 0)
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+      if (CPU_ISSET(c, &mine)) {
+        CPU_SET(c, &one);
+        break;
+      }
+  return start_limited_engine([&one] { sched_setaffinity(0, sizeof one, &one); });
+}
+
+std::vector<long long> newest_threads_ticks(const engine_process_t& e, int newest) {
+  const std::string tasks = "/proc/" + std::to_string(e.pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (!dir) return {};
+  std::vector<std::pair<long, long long>> threads;  // thread id, clock ticks used
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream stat(tasks + "/" + entry->d_name + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t name_end = text.rfind(')');
+    if (name_end == std::string::npos) continue;
+    std::istringstream fields(text.substr(name_end + 2));
+    std::string field;
+    long long ticks = 0;
+    for (int k = 3; k <= 15 && fields >> field; ++k)
+      if (k >= 14) ticks += std::atoll(field.c_str());  // utime and stime
+    threads.emplace_back(std::atol(entry->d_name), ticks);
+  }
+  closedir(dir);
+  std::sort(threads.begin(), threads.end());
+  std::vector<long long> ticks;
+  for (size_t i = threads.size() > size_t(newest) ? threads.size() - newest : 0; i < threads.size(); ++i)
+    ticks.push_back(threads[i].second);
+  return ticks;
+}
+#endif
 
 void send(engine_process_t& e, const std::string& text) {
   size_t done = 0;

@@ -47,6 +47,17 @@ class engine_test_t : public testing::Test {
 // error joins the output.
 engine_process_t start_engine_with_address_limit(unsigned long long bytes);
 
+#ifdef __linux__
+// Start the engine binary allowed to run on one processor only (the first
+// this test may use), as "taskset -c N" does; its standard error joins the output.
+engine_process_t start_engine_on_one_processor();
+
+// The processor time so far (clock ticks, from /proc) of the engine's
+// `newest` threads, the last created (the helpers of the last Threads
+// setting), oldest first; empty when it cannot be read.
+std::vector<long long> newest_threads_ticks(const engine_process_t& e, int newest);
+#endif
+
 // Send text as it stands (add the newlines yourself).
 void send(engine_process_t& e, const std::string& text);
 

@@ -470,6 +470,38 @@ TEST(SearchCommands, SearchesUnderAnAddressSpaceLimit) {
   EXPECT_EQ(finish(e), 0);
 }
 
+#ifdef __linux__
+// On one processor, a search under a clock is the main search thread's alone:
+// helpers beyond the processors the engine may use only take turns with it
+// and make it answer late. A search without a time limit still has them all.
+// Which helpers ran is read off their processor time: they are the seven
+// threads created last.
+TEST(SearchCommands, HelpersBeyondTheProcessorsSitOutAClock) {
+  engine_process_t e = start_engine_on_one_processor();
+  ASSERT_TRUE(read_until(e, "hash="));
+  send(e, "setoption name Threads value 8\nisready\n");
+  ASSERT_TRUE(read_until(e, "readyok"));
+  // Helpers that used processor time since `before`.
+  const auto ran_since = [&](const std::vector<long long>& before) {
+    const std::vector<long long> now = newest_threads_ticks(e, 7);
+    int ran = 0;
+    for (size_t i = 0; i < now.size() && i < before.size(); ++i) ran += now[i] > before[i] ? 1 : 0;
+    return ran;
+  };
+  std::vector<long long> before = newest_threads_ticks(e, 7);
+  ASSERT_EQ(before.size(), 7u);
+  send(e, "go wtime 6000 btime 6000\n");
+  ASSERT_TRUE(read_until(e, "bestmove", nullptr, nullptr, 10000 * SLOW));
+  EXPECT_EQ(ran_since(before), 0);
+  before = newest_threads_ticks(e, 7);
+  send(e, "go nodes 2000000\n");
+  ASSERT_TRUE(read_until(e, "bestmove", nullptr, nullptr, 30000 * SLOW));
+  EXPECT_GE(ran_since(before), 5);
+  send(e, "quit\n");
+  EXPECT_EQ(finish(e), 0);
+}
+#endif
+
 // From plenty of memory down to too little for start-up, every limit gives
 // one of two behaviours: the engine starts, and then every search is searched
 // (a mate in one answered with the mate, an infinite search that waits for

@@ -1,0 +1,46 @@
+// The engine's speed in the page, in headless Chromium, against the native
+// build on the same machine: `bench` (one thread) and `go movetime` from the
+// start position with 1 and more threads. Pin it, as every benchmark:
+//   make web && taskset -c 2-4 node bench/browser_nps.mjs [native binary] [threads...]
+import { execFileSync, spawn } from 'node:child_process';
+import { serve } from '../web/serve.mjs';
+import { launchBrowser } from '../web/test/browser.mjs';
+
+const native = process.argv[2] || 'build/varnok';
+const threadCounts = (process.argv.length > 3 ? process.argv.slice(3) : ['1', '4']).map(Number);
+const MOVETIME_MS = 10000;
+
+function nativeLines(input) {
+  return new Promise((resolve) => {
+    const p = spawn(native, [], { stdio: ['pipe', 'pipe', 'ignore'] });
+    let out = '';
+    p.stdout.on('data', (d) => { out += d; });
+    p.on('close', () => resolve(out.split('\n')));
+    p.stdin.end(input);
+  });
+}
+
+const lastNps = (lines) => Number(lines.filter((l) => / nps \d+/.test(l)).pop().match(/ nps (\d+)/)[1]);
+const benchNps = (lines) => Number(lines.find((l) => /^Nodes\/second/.test(l)).split(':')[1]);
+
+const server = await serve(0);
+const browser = await launchBrowser();
+const page = await browser.newPage();
+await page.goto(`http://127.0.0.1:${server.address().port}/?threads=1`);
+await page.waitForSelector('body[data-engine="ready"]', { timeout: 30000 });
+const inPage = (lines, until) => page.evaluate((l, u) => window.varnok.session.command(l, (x) => x.startsWith(u)), lines, until);
+
+const rows = [];
+const nativeBench = benchNps(execFileSync(native, ['bench'], { encoding: 'utf8' }).split('\n'));
+const pageBench = benchNps(await inPage(['bench'], 'Nodes/second'));
+rows.push(['bench, 1 thread', pageBench, nativeBench]);
+for (const t of threadCounts) {
+  const go = [`setoption name Threads value ${t}`, 'ucinewgame', 'position startpos', `go movetime ${MOVETIME_MS}`];
+  const pageGo = lastNps(await inPage(go, 'bestmove'));
+  const nativeGo = lastNps(await nativeLines(go.join('\n') + '\n'));
+  rows.push([`go movetime ${MOVETIME_MS}, ${t} thread${t > 1 ? 's' : ''}`, pageGo, nativeGo]);
+}
+await browser.close();
+server.close();
+console.log('| search | Chromium nps | native nps | Chromium / native |\n|---|---|---|---|');
+for (const [what, p, n] of rows) console.log(`| ${what} | ${p} | ${n} | ${(p / n).toFixed(2)} |`);

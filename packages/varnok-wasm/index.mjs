@@ -1,0 +1,148 @@
+// varnok-wasm: the Varnok chess engine, built to WebAssembly, in a worker of
+// its own (a Web Worker in a browser, a worker thread under node). It speaks
+// UCI: lines in with send(), lines out to the listeners.
+
+const onNode = typeof process === 'object' && !!(process.versions && process.versions.node) &&
+  typeof window === 'undefined' && typeof importScripts !== 'function';
+
+const MAX_THREADS = 128;
+
+/** True where the engine can run here: always under node; in a browser, a
+ * page that is cross-origin isolated (the engine's threads share memory). */
+export function engineSupported() {
+  return onNode || (globalThis.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function');
+}
+
+export const NOT_ISOLATED_MESSAGE =
+  'varnok-wasm needs a cross-origin isolated page (SharedArrayBuffer for its threads): ' +
+  'serve the page with the headers Cross-Origin-Opener-Policy: same-origin and ' +
+  'Cross-Origin-Embedder-Policy: require-corp';
+
+function clampThreads(n) {
+  n = Math.floor(Number(n));
+  if (!Number.isFinite(n) || n < 1) return 1;
+  return n > MAX_THREADS ? MAX_THREADS : n;
+}
+
+// A worker with one interface: post(), onMessage(f), onGone(f), end().
+async function startWorker(url, args) {
+  if (onNode) {
+    const { Worker } = await import('node:worker_threads');
+    const { fileURLToPath } = await import('node:url');
+    const worker = new Worker(fileURLToPath(url), { workerData: { varnok: { args } } });
+    return {
+      post: (m) => worker.postMessage(m),
+      onMessage: (f) => worker.on('message', f),
+      onGone: (f) => {
+        worker.on('exit', (code) => f({ exit: code }));
+        worker.on('error', (e) => f({ error: String(e && e.message ? e.message : e) }));
+      },
+      end: () => worker.terminate(),
+    };
+  }
+  const worker = new Worker(url);
+  return {
+    post: (m) => worker.postMessage(m),
+    onMessage: (f) => worker.addEventListener('message', (event) => f(event.data)),
+    onGone: (f) => worker.addEventListener('error', (event) => {
+      event.preventDefault();
+      f({ error: event.message || 'the engine\'s worker could not be loaded from ' + url });
+    }),
+    end: () => worker.terminate(),
+  };
+}
+
+// Where varnok.js lies: a URL (relative to the page), or under node also a file path.
+async function engineUrl(given) {
+  if (!given) return new URL('./varnok.js', import.meta.url);
+  if (given instanceof URL) return given;
+  if (onNode && !/^[a-z][a-z0-9+.-]*:/i.test(given)) {
+    const { pathToFileURL } = await import('node:url');
+    return pathToFileURL(given);
+  }
+  return new URL(given, globalThis.location?.href);
+}
+
+/**
+ * Start an engine. Resolves once it has started (its first line is out).
+ * options.threads   search threads (1 by default)
+ * options.url       where varnok.js lies (varnok.wasm and varnok.worker.js
+ *                   beside it), a URL or under node a file path; by default
+ *                   beside this module
+ * options.args      command-line words (node), as for `varnok bench`: the
+ *                   engine runs that one command and exits
+ * options.onStderr  receives the engine's error output, line by line
+ */
+export async function createEngine(options = {}) {
+  if (!engineSupported()) throw new Error(NOT_ISOLATED_MESSAGE);
+  const threads = clampThreads(options.threads ?? 1);
+  const url = await engineUrl(options.url);
+  const args = (options.args || []).map(String);
+  const worker = await startWorker(url, args);
+
+  const listeners = new Set();
+  const early = [];  // lines that came before the first listener
+  let gone = false;
+  let started, failed, exited;
+  const start = new Promise((resolve, reject) => { started = resolve; failed = reject; });
+  const exit = new Promise((resolve) => { exited = resolve; });
+
+  const finish = (status, error) => {
+    if (gone) return;
+    gone = true;
+    failed(new Error(error || 'the engine ended before it started (status ' + status + ')'));
+    exited(status);
+    worker.end();
+  };
+  const emit = (line) => {
+    if (listeners.size === 0) early.push(line);
+    else for (const f of [...listeners]) f(line);
+  };
+  worker.onMessage((m) => {
+    if (gone) return;
+    if (typeof m === 'string') {
+      emit(m);
+      started();
+    } else if (m && typeof m.stderr === 'string') {
+      if (options.onStderr) options.onStderr(m.stderr);
+    } else if (m && 'exit' in m) {
+      finish(m.exit);
+    } else if (m && 'error' in m) {
+      finish(1, m.error);
+    }
+  });
+  worker.onGone((m) => finish('exit' in m ? m.exit : 1, m.error));
+
+  await start;
+  if (threads > 1) worker.post('setoption name Threads value ' + threads);
+
+  return {
+    threads,
+    /** Receive every output line (without its newline). Lines that came
+     * before the first listener are handed to it first. */
+    addListener(f) {
+      listeners.add(f);
+      if (listeners.size === 1) for (const line of early.splice(0)) f(line);
+    },
+    removeListener(f) { listeners.delete(f); },
+    /** Send one UCI line (or several, one per line). */
+    send(line) {
+      if (gone) throw new Error('the engine has ended');
+      worker.post(String(line));
+    },
+    /** The end of input: the engine answers a running finite search, then ends. */
+    endInput() { if (!gone) worker.post(null); },
+    /** Resolves with the exit status once the engine has ended. */
+    exited: exit,
+    /** End the engine ("quit"); resolves with its exit status. */
+    quit(timeoutMs = 2000) {
+      if (!gone) {
+        worker.post('quit');
+        const timer = setTimeout(() => finish(0), timeoutMs);
+        if (timer.unref) timer.unref();
+        exit.then(() => clearTimeout(timer));
+      }
+      return exit;
+    },
+  };
+}
