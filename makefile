@@ -3,6 +3,7 @@
 #   make -j                          ./varnok, Release
 #   make -j EXE=name CXX=clang++     ./name, built with clang++
 #   make -j POPCNT=1                 bits counted with the POPCNT instruction (build tag POPCNT)
+#   make -j WERROR=1                 compiler warnings are errors (as in CI; any target)
 #   make -j EXE=varnok.exe CXX=x86_64-w64-mingw32-g++-posix
 #                                    Windows x86-64, statically linked (also with POPCNT=1)
 #   make -j EXE=varnok-arm64 CXX=aarch64-linux-gnu-g++
@@ -38,7 +39,11 @@ IS_WINDOWS := $(if $(findstring mingw,$(TARGET)),1)
 
 # CXXFLAGS and LDFLAGS from the command line or the environment are added last.
 OPTIMIZE = -O3 -DNDEBUG
-WARNINGS = -Wall -Wextra
+# The warnings of the CMake build too; WERROR=1 (CI) makes them errors.
+WARNINGS = -Wall -Wextra -Wshadow -Wmissing-declarations
+ifeq ($(WERROR),1)
+  WARNINGS += -Werror
+endif
 STD = -std=c++20 -I.
 LIBS = -pthread
 # Windows: one .exe that needs no DLL of the compiler's (libstdc++, libgcc,

@@ -63,7 +63,7 @@ const bench_set_t& bench_set() {
       move_t list[MAX_MOVES];
       int n = 0;
       if (s.boards[i].in_check) continue;
-      material_moves(s.boards[i], list, &n, 0);
+      material_moves(s.boards[i], list, &n, false);
       for (int k = 0; k < n; ++k) s.see_calls.emplace_back(int(i), list[k]);
     }
     return s;

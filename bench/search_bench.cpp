@@ -24,6 +24,7 @@
 #include "search/search_state.h"
 #include "search/tt.h"
 #include "uci/engine.h"
+#include "uci/go.h"
 
 using namespace varnok;
 

@@ -28,6 +28,7 @@ const int attack_vec[6][9][2] = {
 // Multipliers of the slider lookups: 0-63 bishops, 64-127 rooks, by square.
 // Each maps every occupancy subset of its square's mask to a slot of the
 // square's block (64 - bits in mask as the shift) without a harmful collision.
+// clang-format off
 const uint64_t magic[128] = {
     0x04c4380860440140ull, 0x002002020a0c2000ull, 0x8021021400402002ull, 0x8004242280404200ull,
     0x0804030800108200ull, 0x2001040240080080ull, 0x0001040104400808ull, 0x0084808800900444ull,
@@ -62,6 +63,7 @@ const uint64_t magic[128] = {
     0x0000201241088202ull, 0x1040002042801b01ull, 0x0124090010200041ull, 0x0831002004081001ull,
     0x2003000800021005ull, 0x80010002040008c1ull, 0x0208008122081004ull, 0x4000008844002102ull,
 };
+// clang-format on
 
 uint64_t bishop_attacks_table[5248];
 uint64_t rook_attacks_table[102400];

@@ -17,7 +17,7 @@ struct board_t {
   uint8_t fifty_cnt;   // plies since the last capture or pawn move
   uint8_t phase;       // 0 = full material, 128 and above = pure endgame
   uint8_t k_sq[2];     // king squares (NO_SQ: that side has no king)
-  int16_t score_mid;   // sum of pst_mid, white minus black (material included)
+  int16_t score_mid;   // sum of pst_mid (core/psq.h), white minus black (material included)
   int16_t score_end;   // the same with pst_end
   int16_t static_eval; // eval of this node as stored by the search
   uint64_t phash_key;  // key of the pawns and kings only
@@ -70,8 +70,5 @@ void clear_position(position_t& pos);
 // Zero only the line of play (state stack, key history, node count) except the
 // root key, as clear_position does; the ordering tables stay as they are.
 void clear_line(position_t& pos);
-
-// Recompute score_mid and score_end of a state from its mailbox.
-void recompute_scores(board_t& b);
 
 }  // namespace varnok

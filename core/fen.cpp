@@ -10,8 +10,8 @@
 #include "core/make_move.h"
 #include "core/move_text.h"
 #include "core/output.h"
+#include "core/psq.h"
 #include "core/text.h"
-#include "eval/eval_tables.h"  // phase weights of the set-up (see core/board.cpp)
 
 namespace varnok {
 
@@ -127,7 +127,7 @@ const char* parse_fen(const std::vector<std::string_view>& fields, board_t& b) {
   b.side ^= 1;
   if (b.in_check) return "the side not to move is in check";
 
-  int phase = 156;
+  int phase = START_PHASE_WEIGHT;
   for (int s = 0; s < 64; ++s)
     if (b.squares[s] != EMPTY) phase -= piece_phase[b.squares[s] & 7];
   b.phase = static_cast<uint8_t>(phase < 0 ? 0 : phase);

@@ -51,16 +51,16 @@ bool king_step_safe(const board_t& b, int from, int to) {
   return !square_attacked(b, to, ((own & ~bit(from)) | bit(to)) | enemy_left, enemy_left);
 }
 
-int legal_move(const board_t& b, move_t m) {
+bool legal_move(const board_t& b, move_t m) {
   const int k = b.k_sq[b.side];
-  if (k == NO_SQ) return 0;
+  if (k == NO_SQ) return false;
   const int to = move_to(m), from = move_from(m);
   const uint64_t own = b.occ[b.side], enemy = b.occ[b.side ^ 1];
 
   if ((b.squares[from] & 7) == KING) {
     if (to - from == 2 || to - from == -2) {
-      if (b.in_check) return 0;
-      if (square_attacked(b, (from + to) / 2, own | enemy, enemy)) return 0;
+      if (b.in_check) return false;
+      if (square_attacked(b, (from + to) / 2, own | enemy, enemy)) return false;
     }
     return king_step_safe(b, from, to);
   }
@@ -71,31 +71,31 @@ int legal_move(const board_t& b, move_t m) {
     const uint64_t enemy_left = enemy & ~bit(victim);
     return !square_attacked(b, k, ((own & ~bit(from)) | bit(to)) | enemy_left, enemy_left);
   }
-  if (!(b.pinned & bit(from))) return 1;
+  if (!(b.pinned & bit(from))) return true;
   // A pinned man may only move along the line through its king.
-  return (_b_line[k][to] & bit(from)) || (_b_line[k][from] & bit(to)) ? 1 : 0;
+  return (_b_line[k][to] & bit(from)) || (_b_line[k][from] & bit(to));
 }
 
-int is_pseudo_legal(const board_t& b, move_t m) {
+bool is_pseudo_legal(const board_t& b, move_t m) {
   const int to = move_to(m), from = move_from(m);
   const int p = b.squares[from], q = b.squares[to];
-  if (p == EMPTY || (p >> 3) != b.side) return 0;
-  if (q != EMPTY && (q >> 3) == (p >> 3)) return 0;
+  if (p == EMPTY || (p >> 3) != b.side) return false;
+  if (q != EMPTY && (q >> 3) == (p >> 3)) return false;
   const uint64_t all = b.occ[0] | b.occ[1];
 
   switch (p & 7) {
     case PAWN: {
       const int row = row_of(to);
-      if (move_promo(m) == 0 && (row == 0 || row == 7)) return 0;
+      if (move_promo(m) == 0 && (row == 0 || row == 7)) return false;
       if (b.side == WHITE) {
-        if (to == from - 8 && q == EMPTY) return 1;
-        if (to == from - 16 && row == 4 && b.squares[from - 8] == EMPTY && q == EMPTY) return 1;
+        if (to == from - 8 && q == EMPTY) return true;
+        if (to == from - 16 && row == 4 && b.squares[from - 8] == EMPTY && q == EMPTY) return true;
       } else {
-        if (to == from + 8 && q == EMPTY) return 1;
-        if (to == from + 16 && row == 3 && b.squares[from + 8] == EMPTY && q == EMPTY) return 1;
+        if (to == from + 8 && q == EMPTY) return true;
+        if (to == from + 16 && row == 3 && b.squares[from + 8] == EMPTY && q == EMPTY) return true;
       }
       if (_b_piece_area[8 * b.side][from] & bit(to)) return q != EMPTY || to == b.ep;
-      return 0;
+      return false;
     }
     case KNIGHT:
       return (_b_piece_area[KNIGHT][from] & bit(to)) != 0;
@@ -107,11 +107,11 @@ int is_pseudo_legal(const board_t& b, move_t m) {
       if (to - from != 2 && to - from != -2) return (_b_piece_area[KING][from] & bit(to)) != 0;
       // Two squares along the rank only from the king's home: a word such as
       // c8a8 from a killer or the table is no castling (and has no b-file square).
-      if (from != (b.side == WHITE ? 60 : 4)) return 0;
+      if (from != (b.side == WHITE ? 60 : 4)) return false;
       const int passed = (from + to) / 2;
-      if (!b.c_flag || q != EMPTY || b.squares[passed] != EMPTY) return 0;
+      if (!b.c_flag || q != EMPTY || b.squares[passed] != EMPTY) return false;
       if (to > from) return b.c_flag & (b.side == WHITE ? CASTLE_WK : CASTLE_BK);
-      if (b.squares[to - 1] != EMPTY) return 0;
+      if (b.squares[to - 1] != EMPTY) return false;
       return b.c_flag & (b.side == WHITE ? CASTLE_WQ : CASTLE_BQ);
     }
   }

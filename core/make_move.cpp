@@ -3,7 +3,7 @@
 #include "core/attacks.h"
 #include "core/hash_keys.h"
 #include "core/legality.h"
-#include "eval/eval_tables.h"  // piece-square sums and phase weights (see core/board.cpp)
+#include "core/psq.h"
 
 namespace varnok {
 
@@ -12,6 +12,12 @@ namespace {
 // A pawn move that leaves its file for an empty square takes en passant.
 inline bool takes_en_passant(int from, int to, int captured) {
   return captured == EMPTY && ((from ^ to) & 7) != 0;
+}
+
+// Castling (the king's two-square step from `from` to `to`): the corner the
+// rook leaves; it lands on the square the king crosses, (from + to) / 2.
+inline int castling_rook_corner(int us, int from, int to) {
+  return to > from ? (us == WHITE ? 63 : 7) : (us == WHITE ? 56 : 0);
 }
 
 // Shared by make_move and key_after_move, inlined into both.
@@ -30,9 +36,7 @@ inline uint64_t moved_key(const board_t& b, uint64_t key, move_t m) {
   if (type == KING) {
     c_flag &= king_c_flag_mask[us];
     if (to - from == 2 || to - from == -2) {
-      // The rook leaves its corner for the square the king crossed.
-      const int r = to > from ? (us == WHITE ? 63 : 7) : (us == WHITE ? 56 : 0);
-      const int n = (from + to) / 2;
+      const int r = castling_rook_corner(us, from, to), n = (from + to) / 2;
       key ^= z.piece_keys[r][b.squares[r]] ^ z.piece_keys[r][EMPTY];
       key ^= z.piece_keys[n][b.squares[n]] ^ z.piece_keys[n][8 * us + ROOK];
     }
@@ -124,9 +128,8 @@ void play_move(position_t& pos, move_t m, uint64_t key) {
     b->c_flag &= king_c_flag_mask[us];
     if (to - from == 2 || to - from == -2) {
       // Castling: the rook jumps to the square the king crossed. Its own
-      // piece-square values stay counted on its corner; the move earns a flat 20.
-      const int r = to > from ? (us == WHITE ? 63 : 7) : (us == WHITE ? 56 : 0);
-      const int n = (from + to) / 2;
+      // piece-square values stay counted on its corner; the move earns CASTLING_BONUS.
+      const int r = castling_rook_corner(us, from, to), n = (from + to) / 2;
       const int rp = b->squares[r];
       b->squares[r] = EMPTY;
       b->occ[rp >> 3] &= ~bit(r);
@@ -135,7 +138,7 @@ void play_move(position_t& pos, move_t m, uint64_t key) {
       b->occ[us] |= bit(n);
       b->piece_occ[ROOK] |= bit(n);
       b->occ[us ^ 1] &= ~bit(n);
-      dmid += 20;
+      dmid += CASTLING_BONUS;
     }
   } else {
     b->piece_occ[type] ^= bit(from) | bit(to);

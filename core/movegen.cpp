@@ -109,7 +109,7 @@ move_t* evasions(const board_t& b, move_t* out) {
 
 }  // namespace
 
-void material_moves(const board_t& b, move_t* list, int* count, int all_promotions) {
+void material_moves(const board_t& b, move_t* list, int* count, bool all_promotions) {
   move_t* end = b.side == WHITE ? material<WHITE>(b, list, all_promotions) : material<BLACK>(b, list, all_promotions);
   *count = static_cast<int>(end - list);
 }
@@ -130,7 +130,7 @@ int pseudo_legal_moves(const board_t& b, move_t* list) {
     check_evasion_moves(b, list, &count);
   } else {
     int material = 0;
-    material_moves(b, list, &material, 1);
+    material_moves(b, list, &material, true);
     quiet_moves(b, list + material, &count);
     count += material;
   }

@@ -1,19 +1,15 @@
 // core/movegen.h: pseudo-legal move generators. Each writes from list[0] on and
 // stores the number written in *count; callers give room for MAX_MOVES entries.
+// Promotions carry (type - 16) as their ordering score, so that they sort after
+// every other generated move, queen first (core/pawn_sets.h writes the entries).
 #pragma once
 #include "core/board.h"
 
 namespace varnok {
 
-// Generated promotions carry (type - 16) in bits 16-31 so that they sort after
-// every other generated move, queen first.
-constexpr move_t promotion_entry(int from, int to, int type) {
-  return static_cast<move_t>((static_cast<uint32_t>(type - 16) << 16) | (type << 13) | (from << 6) | to);
-}
-
-// Captures (en passant included) and promotions; with all_promotions == 0 only
+// Captures (en passant included) and promotions; with all_promotions false only
 // the queen promotion is written.
-void material_moves(const board_t& b, move_t* list, int* count, int all_promotions);
+void material_moves(const board_t& b, move_t* list, int* count, bool all_promotions);
 
 // Castling, king moves, non-promoting pushes, and piece moves to empty squares.
 void quiet_moves(const board_t& b, move_t* list, int* count);

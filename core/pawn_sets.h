@@ -2,7 +2,7 @@
 // shared by the move generators and perft (internal to core).
 #pragma once
 #include "core/attacks.h"
-#include "core/movegen.h"
+#include "core/board.h"
 
 namespace varnok {
 
@@ -25,6 +25,12 @@ constexpr uint64_t double_push_row() {
 template <int c>
 constexpr uint64_t promotion_row() {
   return c == WHITE ? row_squares(0) : row_squares(7);
+}
+
+// A generated promotion: (type - 16) as its ordering score, so that it sorts
+// after every other generated move, queen first.
+constexpr move_t promotion_entry(int from, int to, int type) {
+  return static_cast<move_t>((static_cast<uint32_t>(type - 16) << 16) | (type << 13) | (from << 6) | to);
 }
 
 inline move_t* add_promotions(move_t* out, int from, int to, bool all) {

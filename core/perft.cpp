@@ -94,7 +94,7 @@ bool checks_generator_agrees(position_t& pos, const move_t* list, int count) {
 
 std::atomic<bool> perft_stop{false};
 
-uint64_t perft(position_t& pos, int depth, int verify) {
+uint64_t perft(position_t& pos, int depth, bool verify) {
   const board_t& b = *pos.board;
   const bool ep_capture = b.ep != NO_SQ && (b.occ[b.side] & b.piece_occ[PAWN] & _b_piece_area[8 * (b.side ^ 1)][b.ep]);
   // Depth 1 without check, pin or en-passant capture: counted, not generated.
@@ -139,7 +139,7 @@ int run_tests() {
   int errors = 0;
   for (const test_t& t : tests) {
     read_fen(*pos, t.fen);
-    const uint64_t n = perft(*pos, t.depth, 1);
+    const uint64_t n = perft(*pos, t.depth, true);
     if (perft_stop.load(std::memory_order_relaxed)) {
       print_line("\n");
       return -1;

@@ -8,11 +8,13 @@
 namespace varnok {
 
 // Leaves of the legal move tree below the current state, depth >= 1; the last
-// ply is counted, not made. With verify set, every inner node also checks the
-// checks generator against the full list and contributes 0 when it misses a
-// move. The record is left as it was found. The caller keeps
+// ply is counted, not made. With verify set, a node whose moves are generated
+// also checks the checks generator against the full list and contributes 0
+// when it misses a move; nodes in check (whose list is the evasions) and the
+// depth-1 nodes counted in bulk (no check, pin or en-passant capture) are not
+// checked. The record is left as it was found. The caller keeps
 // (board - board_stack) + depth below MAX_PLY.
-uint64_t perft(position_t& pos, int depth, int verify);
+uint64_t perft(position_t& pos, int depth, bool verify);
 
 // Set from another thread to end a running perft or self-test early: perft
 // then returns a partial count and run_tests returns -1. The caller clears it

@@ -38,6 +38,19 @@ int64_t read_value(std::string_view text) {
   return negative ? -v : v;
 }
 
+bool read_whole_number(std::string_view word, int min, int max, int& out) {
+  if (word.empty()) return false;
+  int64_t v = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+    if (v > max) return false;
+  }
+  if (v < min) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
 int32_t clamp_to_int32(int64_t v) {
   if (v > INT32_MAX) return INT32_MAX;
   if (v < INT32_MIN) return INT32_MIN;

@@ -1,5 +1,6 @@
 // eval/eval_tables.h: evaluation parameters, pawn and king-zone masks, the
-// distance table, the piece-square tables and the pawn hash block.
+// distance table and the pawn hash block; the piece-square tables and material
+// values it sums are the rules core's (core/psq.h).
 // Built once by init_eval_tables() (after init_attack_tables, which supplies the
 // king step sets); read-only afterwards, except the contents of the pawn hash.
 #pragma once
@@ -51,19 +52,12 @@ constexpr int ENDGAME_PHASE = 128;
 
 // Relative rank r (0 = own back rank, 6 = one step from promotion) indexes the
 // pawn tables below; files are absolute (a = 0).
-extern const int32_t piece_value[6];          // by piece type; the king's 20000 cancels in sums
-extern const int32_t piece_phase[6];          // start material weighs 156 in total
 extern const int32_t passer_bonus[8];         // [relative rank]
 extern const int32_t connected_bonus_mid[8];  // [relative rank]
 extern const int32_t connected_bonus_end[8];  // [relative rank]
 extern const int32_t k_cnt_mul[8];            // [king attackers, capped at 7]
 extern const int32_t pawn_shield[8][8];       // [rearmost own pawn's relative rank, 7 = none][file]
 extern const int32_t pawn_storm[2][7][8];     // [unopposed][enemy pawn's rank seen by the defender][file]
-extern const int32_t pst_mid_base[6][64];     // [piece type][square], positional part, white's view
-extern const int32_t pst_end_base[6][64];
-
-extern int32_t pst_mid[16][64];  // [piece code][square], material included; codes 6, 7, 14, 15 are 0
-extern int32_t pst_end[16][64];  // black codes hold the white value of the square ^ 56
 
 extern uint64_t _b_file[8];                     // the eight squares of a file
 extern uint64_t _b_isolated_pawn_area[8];       // the file and its neighbours

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/attacks.h"
+#include "core/psq.h"
 #include "eval/eval_tables.h"
 
 namespace varnok {

@@ -11,6 +11,7 @@
 
 #include "core/hash_keys.h"
 #include "core/legality.h"
+#include "core/psq.h"
 #include "core/text.h"
 #include "search/search_control.h"
 #include "search/search_state.h"

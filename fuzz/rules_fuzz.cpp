@@ -34,7 +34,7 @@
 #include "core/move_text.h"
 #include "core/movegen.h"
 #include "core/perft.h"
-#include "eval/eval_tables.h"
+#include "core/psq.h"
 #include "fuzz/fuzz_env.h"
 #include "uci/engine.h"
 
@@ -81,9 +81,6 @@ struct residue_t {
 // Move words compared by origin, destination and promotion only.
 move_t bare(move_t m) { return m & 0xffff & ~QUIET_MARK; }
 
-// The flat middle-game score make_move gives castling.
-constexpr int CASTLING_SCORE = 20;
-
 // Castling leaves the keys of the rook's corner and of the crossed square as
 // empty, and the rook's values on its corner; en passant leaves the key of the
 // captured pawn's square as empty.
@@ -94,7 +91,7 @@ void update_residue(const board_t& before, move_t m, residue_t& r) {
     const int corner = to > from ? from + 3 : from - 4, crossed = (from + to) / 2;
     const int rook = 8 * before.side + ROOK;
     r.key ^= shared_z_keys.piece_keys[corner][EMPTY] ^ shared_z_keys.piece_keys[crossed][EMPTY];
-    r.mid += sign * (pst_mid[rook][corner] - pst_mid[rook][crossed] + CASTLING_SCORE);
+    r.mid += sign * (pst_mid[rook][corner] - pst_mid[rook][crossed] + CASTLING_BONUS);
     r.end += sign * (pst_end[rook][corner] - pst_end[rook][crossed]);
   } else if ((piece & 7) == PAWN && col_of(from) != col_of(to) && before.squares[to] == EMPTY) {
     r.key ^= shared_z_keys.piece_keys[to ^ 8][EMPTY];
@@ -149,12 +146,12 @@ std::string check_board() {
   std::sort(found, found + m);
   if (n != m || !std::equal(generated, generated + n, found))
     return "move list " + std::to_string(n) + " against " + std::to_string(m) + " found without the generators";
-  if (perft(*pos, 1, 0) != static_cast<uint64_t>(m)) return "perft 1 against the moves found without the generators";
+  if (perft(*pos, 1, false) != static_cast<uint64_t>(m)) return "perft 1 against the moves found without the generators";
 
   // Verify mode counts a node as 0 when the checks generator misses one of its
   // checks; it leaves castling out by design, so it runs only without rights.
   const uint64_t expected = brute_force_perft2();
-  const int verify = b.c_flag == 0;
+  const bool verify = b.c_flag == 0;
   if (const uint64_t counted = perft(*pos, 2, verify); counted != expected)
     return "perft 2 " + std::to_string(counted) + (verify ? " (verify mode)" : "") + " against " +
            std::to_string(expected);

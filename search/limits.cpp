@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "core/clock.h"
-#include "search/search_threads.h"
 
 namespace varnok {
 
@@ -29,26 +28,17 @@ void ask_stop_locked() {
   search_settings.wake.notify_all();
 }
 
-// The helpers are let in only after the flags are set: waking them may cost
-// the main search thread its core, and they must find depth 1 complete (or
-// the search over) without it.
 void complete_depth_one() {
-  {
-    std::lock_guard<std::mutex> lock(search_settings.mutex);
-    search_status.depth_one_done.store(1, std::memory_order_relaxed);
-    if (search_status.stop_asked.load(std::memory_order_relaxed)) grant_stop_locked();
-  }
-  release_helpers();
+  std::lock_guard<std::mutex> lock(search_settings.mutex);
+  search_status.depth_one_done.store(1, std::memory_order_relaxed);
+  if (search_status.stop_asked.load(std::memory_order_relaxed)) grant_stop_locked();
 }
 
 void end_iterations(bool mate_found) {
-  {
-    std::lock_guard<std::mutex> lock(search_settings.mutex);
-    search_status.done.store(1, std::memory_order_relaxed);
-    if (mate_found) search_status.infinite.store(0, std::memory_order_relaxed);
-    grant_stop_locked();
-  }
-  release_helpers();  // helpers still waiting for depth 1 come in only to leave
+  std::lock_guard<std::mutex> lock(search_settings.mutex);
+  search_status.done.store(1, std::memory_order_relaxed);
+  if (mate_found) search_status.infinite.store(0, std::memory_order_relaxed);
+  grant_stop_locked();
 }
 
 bool hard_limit_reached(uint64_t spent) {

@@ -20,8 +20,9 @@ void ask_stop_locked();
 // The main search thread has completed depth 1: grant a stop asked for meanwhile.
 void complete_depth_one();
 
-// The main search thread has ended its iterations: the helper threads end too,
-// and a mate search that found its mate may answer without being told.
+// The main search thread has ended its iterations: the stop that ends the
+// helper threads too, and a mate search that found its mate may answer
+// without being told.
 void end_iterations(bool mate_found);
 
 // Whether the hard limit ends the search `spent` ms after its start (read by

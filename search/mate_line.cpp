@@ -9,12 +9,6 @@
 
 namespace varnok {
 
-namespace {
-
-bool playable(const board_t& b, move_t m) { return (m & MOVE_MASK) && is_pseudo_legal(b, m) && legal_move(b, m); }
-
-}  // namespace
-
 void complete_mate_line(position_t& pos, move_t* moves, int score) {
   if (ordinary_score(score)) return;
   const int mate_plies = score > 0 ? MATE_SCORE - score : MATE_SCORE + score;
@@ -29,7 +23,7 @@ void complete_mate_line(position_t& pos, move_t* moves, int score) {
   int made = 0;
   bool ok = true;
   for (; made < n; ++made) {
-    if (!playable(*pos.board, moves[made])) {
+    if (!playable_move(*pos.board, moves[made])) {
       ok = false;
       break;
     }
@@ -38,7 +32,7 @@ void complete_mate_line(position_t& pos, move_t* moves, int score) {
   while (ok && n < limit) {
     const uint64_t data = probe_hash(pos.hash_key);
     const move_t m = hash_move(data);
-    if (!data || !playable(*pos.board, m)) break;
+    if (!data || !playable_move(*pos.board, m)) break;
     make_move(pos, m);
     ++made;
     if (is_draw(pos)) break;

@@ -18,14 +18,6 @@ void key_by_victim(const board_t& b, move_t* list, int count) {
     if (move_promo(list[i]) == 0) list[i] = with_score(list[i], b.squares[move_to(list[i])]);
 }
 
-// The counter move to the state's last move, 0 when there is no last move.
-inline move_t counter_candidate(const position_t& pos) {
-  const board_t& b = *pos.board;
-  if ((b.last_move & MOVE_MASK) == 0) return 0;
-  int d = move_to(b.last_move);
-  return pos.counter_move[b.squares[d]][d];
-}
-
 // A stored quiet move that may be tried here: an empty destination, no pawn
 // move onto the last rank or the ep square, and pseudo-legal.
 bool valid_quiet_candidate(const board_t& b, move_t m) {
@@ -33,7 +25,7 @@ bool valid_quiet_candidate(const board_t& b, move_t m) {
   int to = move_to(m), from = move_from(m);
   if (b.squares[to] != EMPTY) return false;
   if ((b.squares[from] & 7) == PAWN && (row_of(to) == 0 || row_of(to) == 7 || to == b.ep)) return false;
-  return is_pseudo_legal(b, m) != 0;
+  return is_pseudo_legal(b, m);
 }
 
 void generate(move_picker_t& mp, position_t& pos, int ply) {
@@ -49,7 +41,7 @@ void generate(move_picker_t& mp, position_t& pos, int ply) {
         checks_and_material_moves(b, mp.moves, &mp.count);
         eval_all_moves(pos, mp.moves, mp.count);
       } else {
-        material_moves(b, mp.moves, &mp.count, mp.capture_list == CAPTURES_ALL ? 1 : 0);
+        material_moves(b, mp.moves, &mp.count, mp.capture_list == CAPTURES_ALL);
         key_by_victim(b, mp.moves, mp.count);
       }
       return;
@@ -60,24 +52,18 @@ void generate(move_picker_t& mp, position_t& pos, int ply) {
       candidate = pos.killer[ply][1];
       break;
     case STAGE_COUNTER_MOVE:
-      candidate = counter_candidate(pos);
+      candidate = counter_move_of(pos);
       break;
     case STAGE_QUIETS: {
       quiet_moves(b, mp.moves, &mp.count);
-      move_t k0 = pos.killer[ply][0], k1 = pos.killer[ply][1], cm = counter_candidate(pos);
-      const int16_t* hist = &pos.history[b.side][0][0];
-      const int16_t(*row)[64] = nullptr;
-      if ((b.last_move & MOVE_MASK) != 0) {
-        int d = move_to(b.last_move);
-        row = pos.counter_move_history[b.squares[d]][d];
-      }
+      move_t k0 = pos.killer[ply][0], k1 = pos.killer[ply][1], cm = counter_move_of(pos);
+      const cont_row_t row = continuation_row(pos);
       int kept = 0;
       for (int i = 0; i < mp.count; ++i) {
         move_t m = mp.moves[i];
         if (same_move(m, k0) || same_move(m, k1) || (cm && same_move(m, cm))) continue;
         int from = move_from(m), to = move_to(m);
-        int v = hist[from * 64 + to] + (row ? row[b.squares[from]][to] : 0);
-        mp.moves[kept++] = with_score((m & MOVE_MASK) | QUIET_MARK, v);
+        mp.moves[kept++] = with_score((m & MOVE_MASK) | QUIET_MARK, quiet_score(pos, row, b.squares[from], from, to));
       }
       mp.count = kept;
       return;
@@ -118,7 +104,7 @@ move_t peek_next_move(move_picker_t& mp) {
 move_t next_move(move_picker_t& mp, position_t& pos, move_t hash_move, int ply) {
   for (;;) {
     if ((hash_move & MOVE_MASK) != 0 && !mp.hash_move_done) {
-      mp.hash_move_done = 1;
+      mp.hash_move_done = true;
       return hash_move;
     }
     if (mp.stage == STAGE_DONE) return 0;
@@ -126,7 +112,7 @@ move_t next_move(move_picker_t& mp, position_t& pos, move_t hash_move, int ply) 
     if (mp.index >= mp.count) {
       mp.index = mp.count = 0;
       mp.selected = -1;
-      mp.stage = (mp.mode == 0 || mp.stage == STAGE_EVASIONS) ? STAGE_DONE : mp.stage + 1;
+      mp.stage = (!mp.all_stages || mp.stage == STAGE_EVASIONS) ? STAGE_DONE : mp.stage + 1;
       continue;
     }
     select_at_index(mp);
@@ -135,7 +121,7 @@ move_t next_move(move_picker_t& mp, position_t& pos, move_t hash_move, int ply) 
     if (mp.stage == STAGE_CAPTURES) {
       int s = SEE(*pos.board, m);
       if (s < 0) {
-        if (mp.mode == 1) mp.bad_captures[mp.bad_count++] = with_score(m, s);
+        if (mp.all_stages) mp.bad_captures[mp.bad_count++] = with_score(m, s);
         continue;
       }
     }

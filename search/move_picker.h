@@ -26,12 +26,12 @@ constexpr int CAPTURES_QS_DEEP = 2;     // material_moves, queen promotions only
 // (the stage of the move just handed out; the starting stage for the hash move)
 // and may end the current stage early by setting index = count.
 struct move_picker_t {
-  int32_t mode;            // 1 all moves; 0 only the first stage, losing captures dropped
+  bool all_stages;         // false: only the first stage, losing captures dropped
+  bool hash_move_done;
   int32_t stage;
   int32_t index;           // next entry of moves; 0 also means "not generated yet"
   int32_t count;
   int32_t bad_count;
-  int32_t hash_move_done;
   int32_t capture_list;    // CAPTURES_*
   int32_t selected;        // index whose entry is already the best of the rest; -1 none
   // Room for a whole move list, so that even a position full of losing
@@ -41,10 +41,11 @@ struct move_picker_t {
 };
 
 // Start a picker: STAGE_EVASIONS when in check, else STAGE_CAPTURES.
-inline void init_picker(move_picker_t& mp, const board_t& b, int mode, int capture_list = CAPTURES_ALL) {
-  mp.mode = mode;
+inline void init_picker(move_picker_t& mp, const board_t& b, bool all_stages, int capture_list = CAPTURES_ALL) {
+  mp.all_stages = all_stages;
+  mp.hash_move_done = false;
   mp.stage = b.in_check ? STAGE_EVASIONS : STAGE_CAPTURES;
-  mp.index = mp.count = mp.bad_count = mp.hash_move_done = 0;
+  mp.index = mp.count = mp.bad_count = 0;
   mp.capture_list = capture_list;
   mp.selected = -1;
 }

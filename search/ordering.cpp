@@ -24,9 +24,7 @@ void eval_all_moves(position_t& pos, move_t* list, int count) {
     } else if ((attacker & 7) == PAWN && (move_promo(m) || to == b.ep)) {
       list[i] = with_score(m, move_promo(m) ? 1 : 16 - attacker);
     } else {
-      int s = pos.history[b.side][from][to];
-      if (row) s += row[attacker][to];
-      list[i] = with_score(m | QUIET_MARK, s - 16384);
+      list[i] = with_score(m | QUIET_MARK, quiet_score(pos, row, attacker, from, to) - 16384);
     }
   }
 }
@@ -43,10 +41,8 @@ void add_to_history(position_t& pos, cont_row_t row, move_t m, int bonus) {
 }
 
 void set_counter_move(position_t& pos, move_t m) {
-  const board_t& b = *pos.board;
-  if ((b.last_move & MOVE_MASK) == 0) return;
-  int to = move_to(b.last_move);
-  pos.counter_move[b.squares[to]][to] = m;
+  const int i = last_move_index(*pos.board);
+  if (i >= 0) pos.counter_move[i / 64][i % 64] = m;
 }
 
 }  // namespace varnok

@@ -16,16 +16,35 @@
 
 namespace varnok {
 
+// The tables of a reply are indexed by the previous move's piece code and
+// destination: piece * 64 + destination of the current state's last move, or
+// -1 when there is none (the root, after a null move).
+inline int last_move_index(const board_t& b) {
+  if ((b.last_move & MOVE_MASK) == 0) return -1;
+  const int to = move_to(b.last_move);
+  return b.squares[to] * 64 + to;
+}
+
 // A continuation row: counter_move_history[piece][to] of the previous move,
 // indexed [piece code][destination] of the reply; nullptr when there is none.
 using cont_row_t = int16_t (*)[64];
 
 // The node's continuation row, from the current state's last move.
 inline cont_row_t continuation_row(position_t& pos) {
-  const board_t& b = *pos.board;
-  if ((b.last_move & MOVE_MASK) == 0) return nullptr;
-  int to = move_to(b.last_move);
-  return pos.counter_move_history[b.squares[to]][to];
+  const int i = last_move_index(*pos.board);
+  return i < 0 ? nullptr : pos.counter_move_history[i / 64][i % 64];
+}
+
+// The counter move stored for the current state's last move, 0 when there is no last move.
+inline move_t counter_move_of(const position_t& pos) {
+  const int i = last_move_index(*pos.board);
+  return i < 0 ? 0 : pos.counter_move[i / 64][i % 64];
+}
+
+// The ordering score of a quiet move of piece code `piece`: its history plus
+// the continuation row's entry (when there is a row).
+inline int quiet_score(const position_t& pos, cont_row_t row, int piece, int from, int to) {
+  return pos.history[pos.board->side][from][to] + (row ? row[piece][to] : 0);
 }
 
 // Score `count` entries of `list` in place for the current state.

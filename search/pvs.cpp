@@ -136,21 +136,19 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
     if (data) {
       hash_mv = hash_move(data);
       hash_s = score_from_hash(hash_score(data), ply);
-      if (!pv_node && hash_depth(data) >= depth) {
-        int bound = hash_bound(data);
-        if (bound == BOUND_LOWER && hash_s >= beta) {
-          if (hash_mv & QUIET_MARK) {
+      const int bound = hash_bound(data);
+      if (!pv_node && hash_depth(data) >= depth && hash_score_decides(bound, hash_s, alpha, beta)) {
+        // A quiet table move is rewarded for a cut-off and punished for failing low.
+        if (hash_mv & QUIET_MARK) {
+          if (bound == BOUND_LOWER) {
             update_killers(pos, ply, hash_mv);
             set_counter_move(pos, hash_mv);
             add_to_history(pos, row, hash_mv, history_bonus(depth));
+          } else if (bound == BOUND_UPPER) {
+            add_to_history(pos, row, hash_mv, -history_bonus(depth));
           }
-          return hash_s;
         }
-        if (bound == BOUND_UPPER && hash_s <= alpha) {
-          if (hash_mv & QUIET_MARK) add_to_history(pos, row, hash_mv, -history_bonus(depth));
-          return hash_s;
-        }
-        if (bound == BOUND_EXACT) return hash_s;
+        return hash_s;
       }
       prefetch_hash_move_child(b, pos.hash_key, hash_mv);
       static_eval = in_check ? mated_in(ply) : hash_eval(data);
@@ -167,12 +165,7 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
   const int improving = (ply > 1 && !in_check && (pos.board - 2)->static_eval <= static_eval) ? 1 : 0;
 
   // 9. Pruning evaluation, sharpened by the table's bound.
-  int e = static_eval;
-  if (data && !in_check) {
-    int bound = hash_bound(data);
-    if ((bound == BOUND_LOWER && hash_s > e) || (bound == BOUND_UPPER && hash_s < e) || bound == BOUND_EXACT)
-      e = hash_s;
-  }
+  const int e = data && !in_check ? sharpened_eval(static_eval, hash_bound(data), hash_s) : static_eval;
 
   // 10. Forward pruning.
   if (null_move == ALLOW_NULL && !in_check && ordinary_score(beta)) {
@@ -208,7 +201,7 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
       if (depth >= PROBCUT_MIN_DEPTH) {
         const int rbeta = beta + PROBCUT_MARGIN;
         move_picker_t mp;
-        init_picker(mp, b, 0);
+        init_picker(mp, b, false);
         mp.stage = STAGE_CAPTURES;
         for (move_t m; (m = next_move(mp, pos, hash_mv, ply)) != 0;) {
           if (same_move(m, hash_mv) && ((m & QUIET_MARK) || SEE(b, m) < 0)) continue;
@@ -225,7 +218,7 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
 
   // 11. Move loop set-up.
   move_picker_t mp;
-  init_picker(mp, b, 1);
+  init_picker(mp, b, true);
   int best = mated_in(ply);
   move_t best_move = hash_mv;
   int bound = BOUND_UPPER;

@@ -39,12 +39,7 @@ int qsearch(position_t& pos, bool pv, int alpha, int beta, int qdepth, int ply) 
   if (data) {
     hash_mv = hash_move(data);
     hash_s = score_from_hash(hash_score(data), ply);
-    if (!pv && hash_depth(data) >= td) {
-      int bound = hash_bound(data);
-      if ((bound == BOUND_LOWER && hash_s >= beta) || (bound == BOUND_UPPER && hash_s <= alpha) ||
-          bound == BOUND_EXACT)
-        return hash_s;
-    }
+    if (!pv && hash_depth(data) >= td && hash_score_decides(hash_bound(data), hash_s, alpha, beta)) return hash_s;
     prefetch_hash_move_child(b, pos.hash_key, hash_mv);
   }
 
@@ -56,11 +51,7 @@ int qsearch(position_t& pos, bool pv, int alpha, int beta, int qdepth, int ply) 
     int stand;
     if (data) {
       stored_eval = hash_eval(data);
-      int bound = hash_bound(data);
-      stand = (bound == BOUND_EXACT || (bound == BOUND_LOWER && stored_eval < hash_s) ||
-               (bound == BOUND_UPPER && stored_eval > hash_s))
-                  ? hash_s
-                  : stored_eval;
+      stand = sharpened_eval(stored_eval, hash_bound(data), hash_s);
     } else {
       stand = stored_eval = eval_first ? early_eval : eval(b);
     }
@@ -73,7 +64,7 @@ int qsearch(position_t& pos, bool pv, int alpha, int beta, int qdepth, int ply) 
   // a quiescence node mostly ends on its first capture, and the wasted loads
   // cost more than the others save.
   move_picker_t mp;
-  init_picker(mp, b, 0, qdepth == 0 ? CAPTURES_QS_FIRST : CAPTURES_QS_DEEP);
+  init_picker(mp, b, false, qdepth == 0 ? CAPTURES_QS_FIRST : CAPTURES_QS_DEEP);
   move_t best_move = hash_mv;
   int bound = BOUND_UPPER;
   for (move_t m; (m = next_move(mp, pos, hash_mv, ply)) != 0;) {

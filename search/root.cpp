@@ -14,6 +14,7 @@
 #include "search/root_lines.h"
 #include "search/score.h"
 #include "search/search_state.h"
+#include "search/search_threads.h"
 
 namespace varnok {
 
@@ -204,7 +205,13 @@ void search_thread(position_t* r) {
     if (interrupted) break;
 
     if (main_thread) {
-      if (depth == 1) complete_depth_one();
+      // The helpers are let in only after the flags are set: waking them may
+      // cost the main search thread its core, and they must find depth 1
+      // complete (or the search over) without it.
+      if (depth == 1) {
+        complete_depth_one();
+        release_helpers();
+      }
       report(pos, pos.sel_depth);
       if (mate_limit_reached(search_status.score.load(std::memory_order_relaxed))) {
         mate_found = true;
@@ -222,6 +229,7 @@ void search_thread(position_t* r) {
     report(pos, pos.sel_depth);
     root_lines.index = 0;
     end_iterations(mate_found);
+    release_helpers();  // helpers still waiting for depth 1 come in only to leave
   }
 }
 

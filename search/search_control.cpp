@@ -1,5 +1,5 @@
-// search/search_control.cpp: "go", "stop", "ponderhit", the end of input, the
-// clock budget and the driver.
+// search/search_control.cpp: the driver, and the commands that start, stop
+// and release a search.
 #include "search/search_control.h"
 
 #include <algorithm>
@@ -7,24 +7,18 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "core/board.h"
 #include "core/clock.h"
 #include "core/cpu_check.h"
-#include "core/fen.h"
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "core/move_text.h"
 #include "core/output.h"
-#include "core/text.h"
+#include "core/psq.h"
 #include "search/limits.h"
-#include "search/root.h"
 #include "search/search_state.h"
 #include "search/search_threads.h"
 #include "search/tt.h"
@@ -41,169 +35,11 @@ wake_word_t go_id{0};
 wake_word_t answered_id{0};
 bool driver_running = false;  // a search was handed to the driver and not yet awaited (command loop only)
 
-constexpr int POLL_MS = 2;             // the passed hard limit is tested this often until it ends the search
-constexpr int CLOCK_FLOOR_SHARE = 4;   // of the remaining clock, after which the depth floor gives way
-constexpr int MOVETIME_RESERVE = 150;  // ms of a "movetime" kept back for the answer
-// The Move Overhead never takes the clock below this: the budget of such a
-// clock answers once depth 1 is complete, which every search completes.
-constexpr int CLOCK_AFTER_OVERHEAD_MIN = 1;  // ms
+constexpr int POLL_MS = 2;  // the passed hard limit is tested this often until it ends the search
 // A search with a hard limit below this (ms) is searched by the main search
 // thread alone: waking helpers costs it more than they could give back in so
 // short a time.
 constexpr uint64_t HELPERS_MIN_HARD_LIMIT = 20;
-
-// The clock budget. A reserve is kept off the clock (a twentieth plus 150 ms,
-// at most 1150 ms from 20 s on); the rest is shared over the moves to go
-// (25 when not given or more than 25). The soft limits run from 0.5 to 1.2
-// times that share (x 1.25 with Ponder on); the hard limit is a third of the
-// rest (or all of it over fewer moves to go), never more than the rest.
-constexpr int BUDGET_MOVES_TO_GO = 25;
-constexpr int BUDGET_FULL_RESERVE_FROM = 20000;  // ms on the clock
-constexpr int BUDGET_FULL_RESERVE = 1150;        // ms
-constexpr int BUDGET_RESERVE_DIVISOR = 20;
-constexpr int BUDGET_RESERVE_BASE = 150;  // ms
-constexpr double SOFT_LIMIT_FIRST = 0.5;
-constexpr double SOFT_LIMIT_SPREAD = 0.7;  // from the first soft limit to the last
-constexpr double PONDER_SOFT_FACTOR = 1.25;
-constexpr int HARD_LIMIT_MOVES = 3;
-
-// ---- The "go" line: a stream of words and a table of keywords. ----
-
-// The words point into the line, which outlives the go_line_t.
-struct go_line_t {
-  std::vector<std::string_view> words;
-  size_t next = 0;
-  bool clock = false;                         // a time or increment of the side to move was given
-  bool ponder_word = false, infinite_word = false;
-  std::vector<std::string_view> searchmoves;  // move words after "searchmoves"
-
-  bool more() const { return next < words.size(); }
-  std::string_view peek() const { return words[next]; }
-  std::string_view take() { return words[next++]; }
-  // The value of a keyword: the next word, whatever it is. A keyword at the
-  // end of the line has no value and is ignored.
-  bool value(int64_t& v) {
-    if (!more()) return false;
-    v = read_value(take());
-    return true;
-  }
-  void value(int32_t& field) {
-    if (int64_t v; value(v)) field = clamp_to_int32(v);
-  }
-};
-
-// A word written like a move (e2e4, e7e8q), legal or not.
-bool move_word(std::string_view w) {
-  return (w.size() == 4 || (w.size() == 5 && std::strchr("nbrq", w[4]))) && w[0] >= 'a' && w[0] <= 'h' &&
-         w[1] >= '1' && w[1] <= '8' && w[2] >= 'a' && w[2] <= 'h' && w[3] >= '1' && w[3] <= '8';
-}
-
-constexpr int ANY_SIDE = 2;
-
-struct go_keyword_t {
-  const char* word;
-  int side;        // the keyword only for this side to move (ANY_SIDE: always)
-  bool absorbed;   // in a line that begins with "ponder" or "infinite" it is no keyword
-  void (*read)(go_line_t&);
-};
-
-const go_keyword_t go_keywords[] = {
-    {"wtime", WHITE, false, [](go_line_t& g) { g.clock |= g.more(); g.value(search_status.time); }},
-    {"btime", BLACK, false, [](go_line_t& g) { g.clock |= g.more(); g.value(search_status.time); }},
-    {"winc", WHITE, false, [](go_line_t& g) { g.clock |= g.more(); g.value(search_status.inc); }},
-    {"binc", BLACK, false, [](go_line_t& g) { g.clock |= g.more(); g.value(search_status.inc); }},
-    {"movestogo", ANY_SIDE, false, [](go_line_t& g) { g.value(search_status.movestogo); }},
-    {"depth", ANY_SIDE, false, [](go_line_t& g) { g.value(search_status.go_depth); }},
-    {"movetime", ANY_SIDE, true, [](go_line_t& g) { g.value(search_status.movetime); }},
-    {"ponder", ANY_SIDE, false, [](go_line_t& g) { g.ponder_word = true; }},
-    {"infinite", ANY_SIDE, false, [](go_line_t& g) { g.infinite_word = true; }},
-    {"nodes", ANY_SIDE, false, [](go_line_t& g) { g.value(search_status.go_nodes); }},
-    {"mate", ANY_SIDE, false, [](go_line_t& g) { g.value(search_status.go_mate); }},
-    {"searchmoves", ANY_SIDE, false,
-     [](go_line_t& g) {
-       while (g.more() && move_word(g.peek())) g.searchmoves.push_back(g.take());
-     }},
-};
-
-// Read the words of a "go" line into search_status. "ponder" and "infinite"
-// count wherever they stand (polyglot puts "ponder" last); with both, the one
-// that comes first in a line that begins with either, else "ponder". In a line
-// that begins with "ponder" or "infinite" "movetime" is no keyword, and its
-// value just one more word.
-void read_go_line(const char* args, int side, go_line_t& g) {
-  search_status_t& st = search_status;
-  const bool ponder_first = std::strncmp(args, "ponder", 6) == 0;
-  const bool infinite_first = !ponder_first && std::strncmp(args, "infinite", 8) == 0;
-  g.words = split_words(args);
-  while (g.more()) {
-    const std::string_view w = g.take();
-    for (const go_keyword_t& k : go_keywords) {
-      if (w != k.word || (k.side != ANY_SIDE && k.side != side)) continue;
-      if (!(k.absorbed && (ponder_first || infinite_first))) k.read(g);
-      break;
-    }
-  }
-  const bool ponder = ponder_first || (!infinite_first && g.ponder_word);
-  const bool infinite = !ponder && (infinite_first || g.infinite_word);
-  st.pondering.store(ponder, std::memory_order_relaxed);
-  st.infinite.store(infinite, std::memory_order_relaxed);
-  if (st.movestogo < 0) st.movestogo = 0;
-}
-
-// The clock of the side to move less the Move Overhead (0: as sent).
-int32_t clock_after_overhead(int32_t time, int32_t overhead) {
-  if (overhead <= 0 || time <= CLOCK_AFTER_OVERHEAD_MIN) return time;
-  return time - overhead > CLOCK_AFTER_OVERHEAD_MIN ? time - overhead : CLOCK_AFTER_OVERHEAD_MIN;
-}
-
-// The limits of the search from what the line asked for. Without "infinite"
-// the first of depth, movetime and the clock budget sets the time and depth
-// limits; a line with only nodes or mate has no time limit; nodes and mate
-// add to whichever applies. "infinite" has no limit at all.
-void set_limits(const go_line_t& g) {
-  search_status_t& st = search_status;
-  st.max_time = NO_TIME_LIMIT;
-  st.floor_time = NO_TIME_LIMIT;
-  st.max_depth = MAX_DEPTH;
-  if (st.infinite.load(std::memory_order_relaxed)) return;
-  if (st.go_depth > 0) {
-    st.max_depth = st.go_depth < MAX_DEPTH ? st.go_depth : MAX_DEPTH;
-  } else if (st.movetime > 0) {
-    st.max_time = st.movetime > MOVETIME_RESERVE ? static_cast<uint64_t>(st.movetime - MOVETIME_RESERVE) : 1;
-  } else if (g.clock || (st.go_nodes <= 0 && st.go_mate <= 0)) {
-    if (g.clock) st.time = clock_after_overhead(st.time, search_settings.move_overhead);
-    time_budget_t tb = clock_budget(st.time, st.inc, st.movestogo, search_settings.ponder);
-    for (int j = 0; j < TIME_TARGETS; ++j) st.time_targets[j] = tb.time_targets[j];
-    st.max_time = tb.max_time;
-    // Never lose on time waiting for depth 4: after this share of the clock, depth 1 will do.
-    if (g.clock) st.floor_time = static_cast<uint64_t>(st.time > 0 ? st.time : 0) / CLOCK_FLOOR_SHARE;
-  }
-  st.node_limit = st.go_nodes > 0 ? static_cast<uint64_t>(st.go_nodes) : 0;
-  st.mate_limit = st.go_mate > 0 ? st.go_mate : 0;
-  st.node_checks = st.node_limit != 0 || st.max_time != NO_TIME_LIMIT;
-  // A mate search with nothing else to end it searches until its mate or "stop".
-  if (st.mate_limit && st.go_depth <= 0 && st.movetime <= 0 && !g.clock && !st.node_limit)
-    st.infinite.store(1, std::memory_order_relaxed);
-}
-
-// The root moves of "searchmoves": the legal ones; the others are left out,
-// named in one line. When none is legal, every move is searched.
-void set_root_moves(const board_t& b, const std::vector<std::string_view>& words) {
-  search_status_t& st = search_status;
-  std::string left_out;
-  int n = 0;
-  for (std::string_view w : words) {
-    const move_t m = parse_legal_move(b, w.data(), w.size());
-    if (!m)
-      (left_out += ' ') += w;
-    else if (n < MAX_MOVES)
-      st.root_moves[n++] = m;
-  }
-  st.root_move_count = n;
-  if (!left_out.empty())
-    print_line("info string searchmoves: not legal here, left out:%s%s\n", left_out.c_str(),
-               n ? "" : "; searching every move");
-}
 
 // Prepare record i for a search of the game position.
 void prepare_record(position_t& r, const position_t& game, int i) {
@@ -223,7 +59,7 @@ move_t table_reply(position_t& pos, move_t best) {
   make_move(pos, best);
   uint64_t data = probe_hash(pos.hash_key);
   move_t m = hash_move(data);
-  if (data && (m & MOVE_MASK) && is_pseudo_legal(*pos.board, m) && legal_move(*pos.board, m)) reply = m;
+  if (data && playable_move(*pos.board, m)) reply = m;
   take_back(pos);
   return reply;
 }
@@ -335,35 +171,12 @@ void join_driver() {
 
 }  // namespace
 
-time_budget_t clock_budget(int time, int inc, int movestogo, int ponder) {
-  time_budget_t tb{};
-  if (time < 0) time = 0;
-  if (inc < 0) inc = 0;
-  const int64_t m = (movestogo >= 1 && movestogo <= BUDGET_MOVES_TO_GO) ? movestogo : BUDGET_MOVES_TO_GO;
-  const int64_t reserve = time >= BUDGET_FULL_RESERVE_FROM ? BUDGET_FULL_RESERVE
-                                                           : time / BUDGET_RESERVE_DIVISOR + BUDGET_RESERVE_BASE;
-  int64_t t = time - reserve;
-  if (t < 1) t = 1;
-  const int64_t base = t / m + inc;
-  for (int j = 0; j < TIME_TARGETS; ++j) {
-    double f = j * SOFT_LIMIT_SPREAD / (TIME_TARGETS - 1) + SOFT_LIMIT_FIRST;
-    if (ponder) f *= PONDER_SOFT_FACTOR;
-    double x = f * static_cast<double>(base);
-    tb.time_targets[j] = static_cast<double>(t) > x ? static_cast<uint64_t>(x) : static_cast<uint64_t>(t);
-  }
-  int64_t hard = t / (m < HARD_LIMIT_MOVES ? m : HARD_LIMIT_MOVES) + inc;
-  tb.max_time = static_cast<uint64_t>(hard < t ? hard : t);
-  return tb;
-}
-
 bool start_driver() {
   static bool started = false;
   static pthread_t driver;
   if (!started) started = start_thread(driver, run_driver, nullptr, SMALL_STACK_BYTES);
   return started;
 }
-
-bool search_running() { return driver_running; }
 
 void wait_for_search() {
   join_driver();
@@ -375,19 +188,23 @@ void finish_search() {
   wait_search_threads_idle();
 }
 
-void go_command(const char* args) {
-  // A search still running ends first, as on "stop" (its best move is printed).
-  if (driver_running) stop_command();
-  // The helpers of that search may still be on their way out of it.
-  wait_search_threads_idle();
+void start_search(const search_limits_t& limits) {
+  finish_search();
   reset_search_status();
-
-  const position_t& game = *search_settings.position;
-  go_line_t line;
-  read_go_line(args, game.board->side, line);
-  set_limits(line);
-  set_root_moves(*game.board, line.searchmoves);
-  search_status.multi_pv = search_settings.multi_pv;
+  search_status_t& st = search_status;
+  st.max_depth = limits.max_depth;
+  st.max_time = limits.max_time;
+  st.floor_time = limits.floor_time;
+  for (int j = 0; j < TIME_TARGETS; ++j) st.time_targets[j] = limits.time_targets[j];
+  st.node_limit = limits.node_limit;
+  st.mate_limit = limits.mate_limit;
+  st.node_checks = st.node_limit != 0 || st.max_time != NO_TIME_LIMIT;
+  st.infinite.store(limits.infinite, std::memory_order_relaxed);
+  st.pondering.store(limits.pondering, std::memory_order_relaxed);
+  st.root_move_count = 0;
+  for (move_t m : limits.root_moves)
+    if (st.root_move_count < MAX_MOVES) st.root_moves[st.root_move_count++] = m;
+  st.multi_pv = search_settings.multi_pv;
 
   prepare_search();
   driver_running = true;

@@ -1,8 +1,11 @@
-// search/search_control.h: the "go", "stop" and "ponderhit" commands, the time
-// budget and the driver thread that runs each search and prints its best move.
-// All functions here run on the command loop's thread, except the driver.
+// search/search_control.h: the driver thread that runs each search and prints
+// its best move, and the commands that start a search under its limits, stop
+// it and release it from pondering. All functions here run on the command
+// loop's thread, except the driver. Reading a "go" line is the command layer's
+// (uci/go.h), the time rules are search/time_control.h.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "search/search_state.h"
 
@@ -12,15 +15,26 @@ namespace varnok {
 // search thread (search_threads.h). False when it cannot be created.
 bool start_driver();
 
-// "go" with the text after the command: parse the limits, compute the budget
-// and hand the search to the driver, which wakes the search threads
-// (search_threads.h). A search still running is ended first as by "stop" (its
-// best move is printed), and its helpers are waited for. Keywords: wtime btime
-// winc binc movestogo depth movetime nodes mate searchmoves, and "ponder" or
-// "infinite" anywhere in the line. The clock of the side to move is taken as
-// the Move Overhead less than sent, and the search reports the MultiPV lines
-// the options ask for.
-void go_command(const char* args);
+// The limits of one search, as the command layer sets them from a "go" line
+// (uci/go.h): what ends it, and whether it waits to be told.
+struct search_limits_t {
+  int32_t max_depth = MAX_DEPTH;
+  uint64_t max_time = NO_TIME_LIMIT;    // hard limit, ms after the start
+  uint64_t floor_time = NO_TIME_LIMIT;  // see search_status_t
+  uint64_t time_targets[TIME_TARGETS] = {};  // soft limits; 0 = none
+  uint64_t node_limit = 0;              // nodes of all threads together; 0 = none
+  int32_t mate_limit = 0;               // moves of a mate that end the search; 0 = none
+  bool infinite = false;                // answer only when told
+  bool pondering = false;
+  std::vector<move_t> root_moves;       // the root moves to search (at most MAX_MOVES); empty: all
+};
+
+// Start a search of the game position under `limits` and hand it to the
+// driver, which wakes the search threads (search_threads.h) and prints the
+// best move. A search still running is ended first as by "stop" (its best
+// move is printed), and its helpers are waited for. The search reports the
+// MultiPV lines the options ask for.
+void start_search(const search_limits_t& limits);
 
 // "stop": end the running search (its best move is printed); flags only when idle.
 // The search ends once its main search thread has completed depth 1.
@@ -44,15 +58,5 @@ void wait_for_search();
 // thread has left it: for commands that must not overlap a search (thread
 // records, table size, new game).
 void finish_search();
-
-// Whether a search has been handed to the driver and its best move not yet awaited.
-bool search_running();
-
-// The clock budget for the side to move: soft limits and the hard limit, ms.
-struct time_budget_t {
-  uint64_t time_targets[TIME_TARGETS];
-  uint64_t max_time;
-};
-time_budget_t clock_budget(int time, int inc, int movestogo, int ponder);
 
 }  // namespace varnok

@@ -30,8 +30,6 @@ void reset_search_status() {
   s.mate_limit = 0;
   s.root_move_count = 0;
   s.multi_pv = 1;
-  s.time = s.inc = s.movestogo = s.go_depth = s.movetime = s.go_mate = 0;
-  s.go_nodes = 0;
 }
 
 }  // namespace varnok

@@ -38,8 +38,9 @@ struct search_settings_t {
   std::condition_variable wake;   // with the mutex: stop, infinite or pondering changed
 };
 
-// One search. "go" resets it (reset_search_status) before filling it, while no
-// search thread runs. Thread contract:
+// One search: its limits and the flags its threads read and set. start_search
+// (search_control.h) resets it (reset_search_status) and fills it from the
+// limits of "go", while no search thread runs. Thread contract:
 //   stop, stop_asked,           written under the mutex, each followed by a notify
 //   infinite, pondering         of wake; stop is read without it at every node and
 //                               only goes from 0 to 1 during a search
@@ -72,13 +73,6 @@ struct search_status_t {
   int32_t root_move_count;    // moves in root_moves; 0 = every root move is searched
   int32_t multi_pv;           // root lines to search and report (the MultiPV option at "go")
   move_t root_moves[MAX_MOVES];
-  int32_t time;               // clock of the side to move, ms
-  int32_t inc;
-  int32_t movestogo;
-  int32_t go_depth;
-  int32_t movetime;
-  int64_t go_nodes;
-  int32_t go_mate;
 };
 
 extern search_settings_t search_settings;

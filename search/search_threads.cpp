@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstdint>
 
-#include "search/root.h"
 #include "search/search_state.h"
 #include "search/wake_word.h"
 
@@ -27,6 +26,7 @@ struct pool_t {
   std::atomic<int32_t> helpers_in{0};    // helpers 1 to helpers_in take part in the running search
   std::atomic<bool> quit{false};         // the helpers are to end
   int32_t first_search_id = 0, first_helpers_id = 0;  // the words when the threads were started
+  search_entry_t entry = nullptr;        // what each thread runs per search; set before the first starts
 };
 
 pool_t pool;
@@ -42,7 +42,7 @@ void* run_search_thread(void* arg) {
     last = word.load(std::memory_order_acquire);
     if (i > 0 && pool.quit.load(std::memory_order_acquire)) break;
     if (i > pool.helpers_in.load(std::memory_order_relaxed)) continue;  // sits this search out
-    search_thread(&search_settings.thread_positions[i]);
+    pool.entry(&search_settings.thread_positions[i]);
     if (pool.busy.fetch_sub(1, std::memory_order_acq_rel) == 1) pool.busy.notify_all();
   }
   return nullptr;
@@ -73,8 +73,9 @@ bool start_thread(pthread_t& handle, void* (*entry)(void*), void* arg, size_t st
   return ok;
 }
 
-bool start_main_search_thread() {
+bool start_main_search_thread(search_entry_t entry) {
   if (pool.count > 0) return true;
+  pool.entry = entry;
   pool.first_search_id = pool.search_id.load(std::memory_order_relaxed);
   if (!start_search_thread(0)) return false;
   pool.count = 1;

@@ -20,6 +20,8 @@
 
 #include <cstddef>
 
+#include "core/board.h"
+
 namespace varnok {
 
 // Stack of a search thread: the deepest line (MAX_PLY plies of pvs and
@@ -37,9 +39,14 @@ constexpr size_t SMALL_STACK_BYTES = size_t(256) << 10;  // the driver and the i
 // it cannot be created.
 bool start_thread(pthread_t& handle, void* (*entry)(void*), void* arg, size_t stack_bytes);
 
-// Start the main search thread; once per process, at start-up. False when it
-// cannot be created.
-bool start_main_search_thread();
+// What a search thread runs for each search, on its own record: the root's
+// iterative deepening (search/root.h), handed in at start-up so that the
+// threads need not know the search they run.
+using search_entry_t = void (*)(position_t* record);
+
+// Start the main search thread, which (like every helper) runs `entry` for
+// each search; once per process, at start-up. False when it cannot be created.
+bool start_main_search_thread(search_entry_t entry);
 
 // End the helper threads (the caller has made sure none is in a search) and
 // start helpers for records 1 to n - 1, as many as can be created. Returns the

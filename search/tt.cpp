@@ -105,6 +105,8 @@ void set_hash_data(uint64_t key, move_t move, int score, int static_eval, int de
   uint64_t old_data = e.data.load(std::memory_order_relaxed);
   uint64_t old_check = e.check.load(std::memory_order_relaxed);
   uint64_t g = static_cast<uint64_t>(hash_store.generation & 63);
+  // Replacement: an entry of another position stays when it is deeper and of
+  // this generation; anything else gives way.
   if ((old_check ^ key) != old_data && hash_depth(old_data) > depth &&
       static_cast<uint64_t>(hash_generation(old_data)) == g)
     return;
@@ -118,17 +120,7 @@ void set_hash_data(uint64_t key, move_t move, int score, int static_eval, int de
 }
 
 void set_hash_eval(uint64_t key, int static_eval) {
-  hash_entry_t& e = hash_entry_for(key);
-  uint64_t old_data = e.data.load(std::memory_order_relaxed);
-  uint64_t old_check = e.check.load(std::memory_order_relaxed);
-  uint64_t g = static_cast<uint64_t>(hash_store.generation & 63);
-  if ((old_check ^ key) != old_data && hash_depth(old_data) > -2 &&
-      static_cast<uint64_t>(hash_generation(old_data)) == g)
-    return;
-  uint64_t data = static_cast<uint64_t>(static_cast<uint16_t>(static_eval)) << 32 |
-                  uint64_t(0xfe) << 48 | g << 58;
-  e.data.store(data, std::memory_order_relaxed);
-  e.check.store(key ^ data, std::memory_order_relaxed);
+  set_hash_data(key, 0, 0, static_eval, EVAL_ONLY_DEPTH, BOUND_NONE, 0);
 }
 
 uint64_t get_hash_data(const position_t& pos) {

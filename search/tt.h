@@ -7,7 +7,7 @@
 //   data   bits  0-15 move (low 16 bits of the list word, quiet mark included)
 //          bits 16-31 score, signed, mate scores relative to the entry's position
 //          bits 32-47 static evaluation, signed
-//          bits 48-55 depth, signed (quiescence 0 / -1, evaluation-only -2)
+//          bits 48-55 depth, signed (quiescence 0 / -1, evaluation-only EVAL_ONLY_DEPTH)
 //          bits 56-57 bound (BOUND_*)
 //          bits 58-63 low 6 bits of the generation at the time of writing
 // Thread contract: every word is read and written whole with relaxed atomics,
@@ -61,6 +61,25 @@ inline int hash_depth(uint64_t d) { return static_cast<int8_t>(d >> 48); }
 inline int hash_bound(uint64_t d) { return static_cast<int>((d >> 56) & 3); }
 inline int hash_generation(uint64_t d) { return static_cast<int>(d >> 58); }
 
+// The depth of an evaluation-only entry, below both quiescence depths.
+constexpr int EVAL_ONLY_DEPTH = -2;
+
+// What an entry's bound says about a node searched with (alpha, beta): its
+// score is the node's when it is exact, a lower bound at or above beta, or an
+// upper bound at or below alpha.
+inline bool hash_score_decides(int bound, int score, int alpha, int beta) {
+  return bound == BOUND_EXACT || (bound == BOUND_LOWER && score >= beta) || (bound == BOUND_UPPER && score <= alpha);
+}
+
+// The static evaluation sharpened by an entry: its score where the bound puts
+// the true value on the far side of the evaluation (exact, a lower bound above
+// it, an upper bound below it), else the evaluation.
+inline int sharpened_eval(int static_eval, int bound, int score) {
+  const bool beyond = bound == BOUND_EXACT || (bound == BOUND_LOWER && score > static_eval) ||
+                      (bound == BOUND_UPPER && score < static_eval);
+  return beyond ? score : static_eval;
+}
+
 // Mate scores count plies from the root in the search and plies from the
 // entry's own position in the table.
 inline int score_to_hash(int score, int ply) {
@@ -96,7 +115,7 @@ uint64_t get_hash_data(const position_t& pos);
 void set_hash_data(uint64_t key, move_t move, int score, int static_eval, int depth, int bound,
                    int ply);
 
-// Store an evaluation-only entry (depth -2, no move, no bound).
+// Store an evaluation-only entry (EVAL_ONLY_DEPTH, no move, no bound).
 void set_hash_eval(uint64_t key, int static_eval);
 
 // How full the table is, per mille: the entries written under the current

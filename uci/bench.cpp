@@ -1,8 +1,6 @@
 #include "uci/bench.h"
 
 #include <cinttypes>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "core/clock.h"
@@ -15,6 +13,7 @@
 #include "search/search_state.h"
 #include "search/tt.h"
 #include "uci/engine.h"
+#include "uci/go.h"
 
 namespace varnok {
 
@@ -79,20 +78,6 @@ const int bench_fen_count = sizeof bench_fens / sizeof bench_fens[0];
 
 namespace {
 
-// A whole decimal number from min to max, nothing else in the word.
-bool read_count(std::string_view word, int min, int max, int& out) {
-  if (word.empty()) return false;
-  long long v = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-    if (v > max) return false;
-  }
-  if (v < min) return false;
-  out = static_cast<int>(v);
-  return true;
-}
-
 // Every table and record a search reads, back to a known state, with keys
 // drawn from the bench seed.
 void clear_for_bench() {
@@ -122,7 +107,7 @@ bool parse_bench_args(const char* args, bench_limits_t& limits, std::string* err
       return false;
     }
     const field_t& f = fields[n++];
-    if (!read_count(word, f.min, f.max, *f.value)) {
+    if (!read_whole_number(word, f.min, f.max, *f.value)) {
       if (error)
         *error = "bench " + std::string(f.name) + " must be a whole number from " + std::to_string(f.min) +
                  " to " + std::to_string(f.max) + ", not '" + std::string(word) + "'";

@@ -29,7 +29,7 @@ extern const int bench_fen_count;
 bool parse_bench_args(const char* args, bench_limits_t& limits, std::string* error);
 
 // Search every bench position to limits.depth, printing one line per position
-// and then the totals ("Nodes searched: N", "Nodes/second: N"). Leaves the
+// and then the totals ("Nodes searched  : N", "Nodes/second    : N"). Leaves the
 // engine as "ucinewgame" does, with its Hash and Threads settings as they were.
 // Returns the total node count.
 uint64_t run_bench(position_t& game, const bench_limits_t& limits);

@@ -9,8 +9,10 @@
 #include "core/attacks.h"
 #include "core/fen.h"
 #include "core/output.h"
+#include "core/psq.h"
 #include "eval/eval_tables.h"
 #include "search/reductions.h"
+#include "search/root.h"
 #include "search/search_control.h"
 #include "search/search_state.h"
 #include "search/search_threads.h"
@@ -52,6 +54,7 @@ void resize_table(uint64_t megabytes) {
 position_t& start_engine(int threads, uint64_t hash_mb, unsigned key_seed) {
   // 1. Tables, each built from the ones before it.
   init_attack_tables();
+  init_psq_tables();
   init_eval_tables();
   init_reduction_tables();
   // 2. The game position.
@@ -63,7 +66,8 @@ position_t& start_engine(int threads, uint64_t hash_mb, unsigned key_seed) {
   void* working = hold_working_memory();
   if (!working) not_enough_memory("working memory", WORKING_MEMORY, "allocated");
   if (!start_driver()) not_enough_memory("the search driver thread", SMALL_STACK_BYTES, "started");
-  if (!start_main_search_thread()) not_enough_memory("the main search thread", SEARCH_STACK_BYTES, "started");
+  if (!start_main_search_thread(search_thread))
+    not_enough_memory("the main search thread", SEARCH_STACK_BYTES, "started");
   set_threads_option(threads);
   resize_table(hash_mb);
   std::free(working);

@@ -15,11 +15,11 @@ constexpr uint64_t DEFAULT_HASH_MB = 128;
 
 // Start-up, once per process, for the engine, the tests, the benchmarks and the
 // fuzz targets. In this order:
-//   1. the attack tables, then the evaluation tables (they read the king steps),
-//      then the reduction tables;
+//   1. the attack tables, the piece-square tables, then the evaluation tables
+//      (they read the king steps), then the reduction tables;
 //   2. the game position, registered in search_settings;
-//   3. the driver and the main search thread, which live as long as the
-//      process, then `threads` thread records and their helpers
+//   3. the driver and the main search thread (running the root's iterative
+//      deepening, search/root.h), which live as long as the process, then `threads` thread records and their helpers
 //      ("threads=N") and a table of `hash_mb` ("hash=NMB"), Ponder off;
 //   4. new_game(key_seed): the keys drawn once, table and records cleared;
 //   5. the start position.

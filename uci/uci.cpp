@@ -1,29 +1,24 @@
 #include "uci/uci.h"
 
-#include <chrono>
 #include <cinttypes>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <mutex>
 #include <string>
-#include <utility>
 
 #include "core/attacks.h"
 #include "core/clock.h"
 #include "core/fen.h"
 #include "core/output.h"
-#include "core/text.h"
 #include "core/perft.h"
+#include "core/text.h"
 #include "search/search_control.h"
 #include "search/search_state.h"
-#include "search/search_threads.h"
-#include "search/tt.h"
 #include "uci/bench.h"
 #include "uci/engine.h"
 #include "uci/extended.h"
+#include "uci/go.h"
+#include "uci/input.h"
 #include "uci/input_source.h"
 
 namespace varnok {
@@ -32,9 +27,6 @@ namespace {
 
 constexpr const char* ENGINE_NAME = "Varnok 0.4";
 constexpr const char* AUTHOR = "Tolvarin";
-
-// The game position, allocated by uci_init and kept until the process ends.
-position_t* game = nullptr;
 
 // Compare the start of the line with a command word; on a match step past the
 // word and the one separator after it.
@@ -64,7 +56,7 @@ bool perft_command(position_t& pos, const char* arg) {
     return false;
   }
   const uint64_t start = now_ms();
-  const uint64_t n = perft(pos, static_cast<int>(d), 0);
+  const uint64_t n = perft(pos, static_cast<int>(d), false);
   const uint64_t t = now_ms() - start;
   if (perft_stop.load(std::memory_order_relaxed)) {
     print_line("info string perft(%d) stopped after %" PRIu64 "ms\n", static_cast<int>(d), t);
@@ -98,6 +90,7 @@ command_result_t run_line(const char* input) {
     input = trimmed.c_str();
   }
   const char* p = input;
+  position_t& game = game_position();
   std::string error;
   bool ok = true;
   if (_cmd_cmp(&p, "uci\n")) {
@@ -118,22 +111,22 @@ command_result_t run_line(const char* input) {
     ponderhit_command();
   } else if (_cmd_cmp(&p, "ucinewgame")) {
     new_game();
-    set_start_position(*game);
+    set_start_position(game);
   } else if (_cmd_cmp(&p, "position fen")) {
-    ok = read_fen(*game, p, &error) && error.empty();
+    ok = read_fen(game, p, &error) && error.empty();
     report(error);
   } else if (_cmd_cmp(&p, "position startpos")) {
-    set_start_position(*game);
-    ok = apply_move_list(*game, p, &error);
+    set_start_position(game);
+    ok = apply_move_list(game, p, &error);
     report(error);
   } else if (_cmd_cmp(&p, "perft")) {
-    ok = perft_command(*game, p);
+    ok = perft_command(game, p);
   } else if (_cmd_cmp(&p, "test")) {
     const int errors = run_tests();
     if (errors < 0) print_line("info string test stopped\n");
     ok = errors == 0;
   } else if (_cmd_cmp(&p, "print")) {
-    print_board(*game->board);
+    print_board(*game.board);
   } else if (_cmd_cmp(&p, "setoption name Hash value")) {
     const int64_t mb = read_value(p);
     ok = mb > 0;
@@ -152,7 +145,7 @@ command_result_t run_line(const char* input) {
   } else if (_cmd_cmp(&p, "go")) {
     go_command(p);
   } else if (_cmd_cmp(&p, "bench")) {
-    ok = bench_command(*game, p);
+    ok = bench_command(game, p);
   } else {
     return COMMAND_UNKNOWN;
   }
@@ -163,7 +156,7 @@ command_result_t run_line(const char* input) {
 
 void uci_init() {
   print_line("%s %s by %s\n", ENGINE_NAME, BUILD_TAG, AUTHOR);
-  game = &start_engine();
+  start_engine();
 }
 
 bool uci_command(const char* input) { return run_line(input) != COMMAND_QUIT; }
@@ -198,73 +191,6 @@ int uci_command_line(int count, const char* const* words) {
 
 namespace {
 
-// The input, read by a thread of its own so that the loop can run a long
-// count while "quit" and "stop" are still heard. Lines are queued in order for
-// the loop. A "quit" that arrives once a count (perft, test, bench) has run
-// for QUIT_AT_ONCE_AFTER_MS ends the process at once; one that comes with the
-// count, as from a script that sends "perft 5" and "quit" together, waits for
-// it. A "stop" ends the perft or test that comes before it in the input,
-// running or still queued (it is queued as well, where it finds no search).
-constexpr uint64_t QUIT_AT_ONCE_AFTER_MS = 500;
-
-struct input_t {
-  std::mutex mutex;
-  std::condition_variable ready;
-  std::deque<std::pair<uint64_t, std::string>> lines;  // with their numbers in the input
-  uint64_t read = 0;       // lines read so far
-  uint64_t last_stop = 0;  // number of the last "stop" line
-  uint64_t counting = 0;   // number of the perft, test or bench line the loop runs; 0: none
-  uint64_t counting_since = 0;  // ms, when the loop began it
-  bool ended = false;      // end of input or a read error
-};
-
-input_t input;
-
-bool starts_with(const char* line, const char* word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
-
-bool counting_line(const char* line) {
-  return starts_with(line, "perft") || starts_with(line, "test") || starts_with(line, "bench");
-}
-
-void* read_input(void*) {
-  static char line[65536];
-  while (read_input_line(line, sizeof line)) {
-    std::lock_guard<std::mutex> lock(input.mutex);
-    const uint64_t number = ++input.read;
-    if (input.counting && now_ms() - input.counting_since >= QUIT_AT_ONCE_AFTER_MS && starts_with(line, "quit")) {
-      std::fflush(stdout);
-      std::_Exit(0);
-    }
-    if (starts_with(line, "stop")) {
-      input.last_stop = number;
-      if (input.counting) perft_stop.store(true, std::memory_order_relaxed);
-    }
-    input.lines.emplace_back(number, line);
-    input.ready.notify_one();
-  }
-  std::lock_guard<std::mutex> lock(input.mutex);
-  input.ended = true;
-  input.ready.notify_one();
-  return nullptr;
-}
-
-// The next line for the loop; false at the end of input.
-bool next_line(std::string& line) {
-  std::unique_lock<std::mutex> lock(input.mutex);
-  input.counting = 0;
-  input.ready.wait(lock, [] { return !input.lines.empty() || input.ended; });
-  if (input.lines.empty()) return false;
-  const uint64_t number = input.lines.front().first;
-  line = std::move(input.lines.front().second);
-  input.lines.pop_front();
-  if (counting_line(line.c_str())) {
-    input.counting = number;
-    input.counting_since = now_ms();
-    perft_stop.store(input.last_stop > number, std::memory_order_relaxed);  // a stop already read after it
-  }
-  return true;
-}
-
 // The loop on its own: when no reader thread can be started, lines are read here.
 bool read_here() {
   static char line[65536];
@@ -279,7 +205,7 @@ bool read_here() {
 void uci() {
   uci_init();
   bool ended;
-  if (pthread_t reader; start_thread(reader, read_input, nullptr, SMALL_STACK_BYTES)) {
+  if (start_input_reader()) {
     std::string line;
     while ((ended = !next_line(line)) == false && uci_command(line.c_str())) {
     }

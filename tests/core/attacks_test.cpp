@@ -7,6 +7,7 @@
 
 using namespace varnok;
 using varnok_test::sq;
+using varnok_test::squares;
 
 namespace {
 
@@ -24,12 +25,6 @@ uint64_t walk(int s, uint64_t occ, const int (*dirs)[2]) {
 
 const int diagonal[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 const int straight[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-
-uint64_t squares(std::initializer_list<const char*> names) {
-  uint64_t set = 0;
-  for (const char* n : names) set |= bit(sq(n));
-  return set;
-}
 
 }  // namespace
 

@@ -103,6 +103,23 @@ TEST(Legality, PseudoLegalityOfMovesFromElsewhere) {
   };
   for (const auto& c : cases) {
     auto pos = core_position(c.fen);
-    EXPECT_EQ(is_pseudo_legal(*pos->board, c.move) != 0, c.ok == 1) << c.fen << " " << c.move;
+    EXPECT_EQ(is_pseudo_legal(*pos->board, c.move), c.ok == 1) << c.fen << " " << c.move;
+  }
+}
+
+TEST(Legality, PlayableMovesAreNamedPseudoLegalAndLegal) {
+  struct {
+    const char* fen;
+    move_t move;
+    bool ok;
+  } cases[] = {
+      {"4k3/8/8/8/8/8/4P3/4K3 w - -", mv("e2e4"), true},
+      {"4k3/8/8/8/8/8/4P3/4K3 w - -", 0, false},            // no move
+      {"4k3/8/8/8/8/8/4P3/4K3 w - -", mv("e2e5"), false},   // not pseudo-legal
+      {"4k3/4r3/8/8/8/8/4B3/4K3 w - -", mv("e2d3"), false},  // the pinned bishop leaves the line
+  };
+  for (const auto& c : cases) {
+    auto pos = core_position(c.fen);
+    EXPECT_EQ(playable_move(*pos->board, c.move), c.ok) << c.fen << " " << c.move;
   }
 }

@@ -5,7 +5,7 @@
 #include "core/core_fixture.h"
 #include "core/hash_keys.h"
 #include "core/make_move.h"
-#include "eval/eval_tables.h"
+#include "core/psq.h"
 
 using namespace varnok;
 using varnok_test::core_position;
@@ -119,7 +119,7 @@ TEST(MakeMove, CastlingMovesTheRookAndScoresTwenty) {
   EXPECT_EQ(b.squares[sq("f1")], ROOK);
   EXPECT_EQ(b.squares[sq("h1")], EMPTY);
   EXPECT_EQ(b.c_flag, 12);
-  EXPECT_EQ(b.score_mid - before.score_mid, pst_mid[KING][sq("g1")] - pst_mid[KING][sq("e1")] + 20);
+  EXPECT_EQ(b.score_mid - before.score_mid, pst_mid[KING][sq("g1")] - pst_mid[KING][sq("e1")] + CASTLING_BONUS);
   EXPECT_EQ(b.score_end - before.score_end, pst_end[KING][sq("g1")] - pst_end[KING][sq("e1")]);
   EXPECT_EQ(b.phash_key ^ before.phash_key, z.piece_keys[sq("e1")][KING] ^ z.piece_keys[sq("g1")][KING]);
 }

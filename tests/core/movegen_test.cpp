@@ -19,7 +19,7 @@ std::vector<move_t> generate(void (*gen)(const board_t&, move_t*, int*), const b
   return std::vector<move_t>(list, list + count);
 }
 
-std::vector<move_t> material(const board_t& b, int all) {
+std::vector<move_t> material(const board_t& b, bool all) {
   move_t list[MAX_MOVES];
   int count = -1;
   material_moves(b, list, &count, all);
@@ -41,15 +41,15 @@ std::vector<move_t> moves_of(std::initializer_list<const char*> texts) {
 
 TEST(MoveGen, StartPosition) {
   auto pos = core_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
-  EXPECT_TRUE(material(*pos->board, 1).empty());
+  EXPECT_TRUE(material(*pos->board, true).empty());
   EXPECT_EQ(generate(quiet_moves, *pos->board).size(), 20u);
 }
 
 TEST(MoveGen, PromotionsOrderAndKeys) {
   // A pawn that promotes by push and by two captures.
   auto pos = core_position("1n1n3k/2P5/8/8/8/8/8/4K3 w - -");
-  EXPECT_EQ(material(*pos->board, 0).size(), 3u);
-  const auto all = material(*pos->board, 1);
+  EXPECT_EQ(material(*pos->board, false).size(), 3u);
+  const auto all = material(*pos->board, true);
   ASSERT_EQ(all.size(), 12u);
   EXPECT_EQ(plain(all), moves_of({"c7b8q", "c7b8r", "c7b8b", "c7b8n", "c7d8q", "c7d8r", "c7d8b", "c7d8n", "c7c8q",
                                   "c7c8r", "c7c8b", "c7c8n"}));
@@ -75,9 +75,9 @@ TEST(MoveGen, QuietOrderPushesAndCastling) {
 
 TEST(MoveGen, EnPassantOnlyBesideThePushedPawn) {
   auto pos = core_position("4k3/8/8/2pP4/8/8/8/4K3 w - c6");
-  EXPECT_EQ(plain(material(*pos->board, 1)), moves_of({"d5c6"}));
+  EXPECT_EQ(plain(material(*pos->board, true)), moves_of({"d5c6"}));
   pos = core_position("4k3/8/8/2p4P/8/8/8/4K3 w - c6");
-  EXPECT_TRUE(material(*pos->board, 1).empty());
+  EXPECT_TRUE(material(*pos->board, true).empty());
 }
 
 TEST(MoveGen, Evasions) {
@@ -105,8 +105,9 @@ TEST(MoveGen, Evasions) {
 }
 
 TEST(ChecksGen, CoversCapturesAndEveryQuietCheck) {
-  // Over whole trees: every capture and promotion, and every legal quiet move
-  // that gives check (castling aside), is in the checks generator's list.
+  // At each root: every capture and promotion, and every legal quiet move that
+  // gives check (castling aside), is in the checks generator's list (perft's
+  // verify mode checks the same below the root).
   const char* roots[] = {
       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
       "4k3/8/8/8/8/8/8/1B1NK2R w K -",

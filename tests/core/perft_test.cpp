@@ -45,10 +45,10 @@ TEST(Perft, MatchesReferenceCountsWithAndWithoutVerify) {
   for (const epd_case_t& c : cases) {
     auto pos = varnok_test::core_position(c.fen.c_str());
     for (size_t d = 1; d <= c.counts.size() && d <= 3; ++d) {
-      ASSERT_EQ(perft(*pos, static_cast<int>(d), 0), c.counts[d - 1]) << c.fen << " depth " << d;
+      ASSERT_EQ(perft(*pos, static_cast<int>(d), false), c.counts[d - 1]) << c.fen << " depth " << d;
       // Verify mode zeroes nodes where a castling move gives check (the checks
       // generator never writes castling); without rights it must agree exactly.
-      const uint64_t verified = perft(*pos, static_cast<int>(d), 1);
+      const uint64_t verified = perft(*pos, static_cast<int>(d), true);
       if (pos->board->c_flag == 0)
         ASSERT_EQ(verified, c.counts[d - 1]) << c.fen << " depth " << d << " verify";
       else
@@ -70,6 +70,6 @@ TEST(Perft, SelfTestPositionsAtReducedDepth) {
   };
   for (const auto& c : cases) {
     auto pos = varnok_test::core_position(c.fen);
-    EXPECT_EQ(perft(*pos, c.depth, 1), c.count) << c.fen;
+    EXPECT_EQ(perft(*pos, c.depth, true), c.count) << c.fen;
   }
 }

@@ -1,5 +1,5 @@
-// Command text: words at white space, and integer values read like atoi
-// without overflow.
+// Command text: words at white space, integer values read like atoi without
+// overflow, and strict whole numbers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,4 +41,21 @@ TEST(Text, ValuesAreReadLikeAtoiButSaturate) {
   EXPECT_EQ(clamp_to_int32(int64_t(1) << 40), INT32_MAX);
   EXPECT_EQ(clamp_to_int32(-(int64_t(1) << 40)), INT32_MIN);
   EXPECT_EQ(clamp_to_int32(-5), -5);
+}
+
+TEST(Text, WholeNumbersAreDigitsAloneWithinTheirRange) {
+  struct {
+    const char* text;
+    bool ok;
+    int value;
+  } cases[] = {
+      {"1", true, 1},    {"64", true, 64},  {"007", true, 7},  {"0", false, 0},    {"65", false, 0},
+      {"", false, 0},    {"+5", false, 0},  {"-5", false, 0},  {" 5", false, 0},   {"5x", false, 0},
+      {"99999999999999999999", false, 0},
+  };
+  for (const auto& c : cases) {
+    int value = -1;
+    EXPECT_EQ(read_whole_number(c.text, 1, 64, value), c.ok) << '"' << c.text << '"';
+    EXPECT_EQ(value, c.ok ? c.value : -1) << '"' << c.text << '"';
+  }
 }

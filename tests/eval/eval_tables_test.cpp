@@ -1,4 +1,4 @@
-// Derived evaluation tables: masks, king zones, distances and piece-square sums.
+// Derived evaluation tables: masks, king zones and distances.
 #include <gtest/gtest.h>
 
 #include "core/attacks.h"
@@ -58,25 +58,6 @@ TEST(EvalTables, PawnMasks) {
   EXPECT_EQ(_b_connected_pawn_area[BLACK][sq("e5")], squares({"d5", "f5", "d6", "f6"}));
   EXPECT_EQ(_b_connected_pawn_area[WHITE][sq("a4")], squares({"b4", "b3"}));
   EXPECT_EQ(_b_connected_pawn_area[BLACK][sq("h7")], squares({"g7", "g8"}));
-}
-
-TEST(EvalTables, PieceSquareTables) {
-  EXPECT_EQ(pst_mid[PAWN][sq("e2")], 76);
-  EXPECT_EQ(pst_mid[8 + PAWN][sq("e7")], 76);
-  EXPECT_EQ(pst_mid[KING][sq("g1")], 20025);
-  EXPECT_EQ(pst_end[KING][sq("h1")], 19965);
-  EXPECT_EQ(pst_mid[KNIGHT][sq("a8")], 310 - 159);
-  EXPECT_EQ(pst_end[8 + QUEEN][sq("h8")], 1000 - 17);  // white value of h1
-  for (int code : {6, 7, 14, 15})
-    for (int s = 0; s < 64; ++s) {
-      ASSERT_EQ(pst_mid[code][s], 0);
-      ASSERT_EQ(pst_end[code][s], 0);
-    }
-  for (int t = 0; t < 6; ++t)
-    for (int s = 0; s < 64; ++s) {
-      ASSERT_EQ(pst_mid[t + 8][s], pst_mid[t][s ^ 56]);
-      ASSERT_EQ(pst_end[t + 8][s], pst_end[t][s ^ 56]);
-    }
 }
 
 }  // namespace

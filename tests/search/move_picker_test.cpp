@@ -25,9 +25,9 @@ struct handed_t {
   int stage;
 };
 
-std::vector<handed_t> pick_all(position_t& pos, int mode, move_t hash_move = 0, int ply = 0) {
+std::vector<handed_t> pick_all(position_t& pos, bool all_stages, move_t hash_move = 0, int ply = 0) {
   move_picker_t mp;
-  init_picker(mp, *pos.board, mode);
+  init_picker(mp, *pos.board, all_stages);
   std::vector<handed_t> out;
   for (move_t m; (m = next_move(mp, pos, hash_move, ply)) != 0;) out.push_back({m, mp.stage});
   EXPECT_EQ(mp.stage, STAGE_DONE);
@@ -49,22 +49,22 @@ int count_of(const std::vector<handed_t>& v, move_t m) {
 TEST(MovePicker, CapturesByVictimThenOriginThenDestination) {
   auto p = make_position("4k3/8/2rq4/4P2r/1N6/5B2/8/4K3 w - - ");
   std::vector<move_t> want = {mv("e5d6"), mv("f3h5"), mv("f3c6"), mv("b4c6")};
-  EXPECT_EQ(low12(pick_all(*p, 0)), want);
+  EXPECT_EQ(low12(pick_all(*p, false)), want);
 
   // A capture as hash move comes first and only once.
   std::vector<move_t> with_hash = {mv("b4c6"), mv("e5d6"), mv("f3h5"), mv("f3c6")};
-  EXPECT_EQ(low12(pick_all(*p, 0, mv("b4c6"))), with_hash);
+  EXPECT_EQ(low12(pick_all(*p, false, mv("b4c6"))), with_hash);
 }
 
 TEST(MovePicker, EnPassantComesBeforeAQueenCapture) {
   auto p = make_position("4k3/8/8/2qpP3/8/1N6/8/4K3 w - d6 ");
   std::vector<move_t> want = {mv("e5d6"), mv("b3c5")};
-  EXPECT_EQ(low12(pick_all(*p, 0)), want);
+  EXPECT_EQ(low12(pick_all(*p, false)), want);
 }
 
 TEST(MovePicker, LosingCapturesComeLastWithTheirExchangeValue) {
   auto p = make_position("4k3/3p4/2p1p3/8/Q7/8/8/4R2K w - - ");
-  auto all = pick_all(*p, 1);
+  auto all = pick_all(*p, true);
   ASSERT_GE(all.size(), 3u);
   const handed_t& a = all[all.size() - 2];
   const handed_t& b = all[all.size() - 1];
@@ -74,11 +74,11 @@ TEST(MovePicker, LosingCapturesComeLastWithTheirExchangeValue) {
     EXPECT_EQ(h->stage, STAGE_BAD_CAPTURES);
     int see = SEE(*p->board, h->move & 0xffff);
     EXPECT_LT(see, 0);
-    EXPECT_EQ(static_cast<int16_t>(static_cast<uint32_t>(h->move) >> 16), see);
+    EXPECT_EQ(move_score(h->move), see);
   }
   for (size_t i = 0; i + 2 < all.size(); ++i) EXPECT_EQ(all[i].stage, STAGE_QUIETS);
   // Captures only: the losing ones are dropped.
-  EXPECT_TRUE(pick_all(*p, 0).empty());
+  EXPECT_TRUE(pick_all(*p, false).empty());
 }
 
 TEST(MovePicker, HashKillerAndCounterMoves) {
@@ -90,14 +90,14 @@ TEST(MovePicker, HashKillerAndCounterMoves) {
 
   // Killer equal to the hash move: handed out once.
   p->killer[ply][0] = nf3;
-  auto v = pick_all(*p, 1, nf3 | QUIET_MARK, ply);
+  auto v = pick_all(*p, true, nf3 | QUIET_MARK, ply);
   EXPECT_EQ(count_of(v, nf3), 1);
   EXPECT_EQ(v[0].move & MOVE_MASK, nf3);
 
   // Counter move equal to the first killer: handed out twice, in stages 2 and 4.
   p->killer[ply][1] = nc3;
   p->counter_move[BLACK << 3 | PAWN][sq("e5")] = nf3;
-  v = pick_all(*p, 1, 0, ply);
+  v = pick_all(*p, true, 0, ply);
   EXPECT_EQ(count_of(v, nf3), 2);
   EXPECT_EQ(count_of(v, nc3), 1);
   ASSERT_GE(v.size(), 3u);
@@ -113,7 +113,7 @@ TEST(MovePicker, HashKillerAndCounterMoves) {
   p->killer[ply][0] = mv("d1d2");
   p->killer[ply][1] = mv("a1a5");
   p->counter_move[BLACK << 3 | PAWN][sq("e5")] = 0;
-  v = pick_all(*p, 1, 0, ply);
+  v = pick_all(*p, true, 0, ply);
   EXPECT_EQ(count_of(v, mv("d1d2")), 0);
   EXPECT_EQ(count_of(v, mv("a1a5")), 0);
   EXPECT_EQ(v.size(), 29u);  // every legal move of the position, each once
@@ -121,7 +121,7 @@ TEST(MovePicker, HashKillerAndCounterMoves) {
 
 TEST(MovePicker, InCheckOnlyEvasionsBestScoreFirst) {
   auto p = make_position("4k3/8/8/8/4r3/2N5/3P4/4K2R w K - ");
-  auto v = pick_all(*p, 1);
+  auto v = pick_all(*p, true);
   ASSERT_FALSE(v.empty());
   for (size_t i = 0; i < v.size(); ++i) {
     EXPECT_EQ(v[i].stage, STAGE_EVASIONS);
@@ -145,12 +145,12 @@ TEST(MovePicker, EveryGeneratedMoveComesOutExactlyOnce) {
     auto p = make_position(fen);
     move_t list[MAX_MOVES];
     int n = 0, q = 0;
-    material_moves(*p->board, list, &n, 1);
+    material_moves(*p->board, list, &n, true);
     quiet_moves(*p->board, list + n, &q);
     std::vector<move_t> want;
     for (int i = 0; i < n + q; ++i) want.push_back(list[i] & 0xefff);  // promotion and squares
     std::vector<move_t> got;
-    for (const auto& h : pick_all(*p, 1)) got.push_back(h.move & 0xefff);
+    for (const auto& h : pick_all(*p, true)) got.push_back(h.move & 0xefff);
     std::sort(want.begin(), want.end());
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, want) << fen;
@@ -170,8 +170,9 @@ TEST(MovePicker, PeekingAheadChangesNothingHandedOut) {
       "4k3/3r4/p7/1p6/8/2N5/8/K2Q4 w - - ",  // losing captures, not in exchange order
   };
   struct list_t {
-    int mode, capture_list;
-  } lists[] = {{1, CAPTURES_ALL}, {0, CAPTURES_ALL}, {0, CAPTURES_QS_FIRST}, {0, CAPTURES_QS_DEEP}};
+    bool all_stages;
+    int capture_list;
+  } lists[] = {{true, CAPTURES_ALL}, {false, CAPTURES_ALL}, {false, CAPTURES_QS_FIRST}, {false, CAPTURES_QS_DEEP}};
   for (const char* fen : fens)
     for (const list_t& l : lists)
       for (bool with_hash_move : {false, true}) {
@@ -181,12 +182,12 @@ TEST(MovePicker, PeekingAheadChangesNothingHandedOut) {
           for (int to = 0; to < 64; ++to) p->history[p->board->side][from][to] = int16_t((from * 37 + to * 11) % 200 - 100);
         move_t list[MAX_MOVES];
         int n = 0;
-        material_moves(*p->board, list, &n, 1);
+        material_moves(*p->board, list, &n, true);
         const move_t hash_mv = with_hash_move && n ? list[0] & 0xffff : 0;
 
         auto run = [&](bool peek, int* named) {
           move_picker_t mp;
-          init_picker(mp, *p->board, l.mode, l.capture_list);
+          init_picker(mp, *p->board, l.all_stages, l.capture_list);
           std::vector<move_t> out;
           move_t ahead = 0;
           for (move_t m; (m = next_move(mp, *p, hash_mv, 0)) != 0;) {
@@ -200,7 +201,7 @@ TEST(MovePicker, PeekingAheadChangesNothingHandedOut) {
         int named = 0;
         const std::vector<move_t> plain = run(false, &named);
         const std::vector<move_t> peeked = run(true, &named);
-        EXPECT_EQ(peeked, plain) << fen << " mode " << l.mode << " list " << l.capture_list;
+        EXPECT_EQ(peeked, plain) << fen << " all stages " << l.all_stages << " list " << l.capture_list;
         if (plain.size() >= 4) {
           EXPECT_GT(named, 0) << fen;
         }

@@ -13,11 +13,9 @@ using varnok_test::sq;
 
 namespace {
 
-int score_of(move_t m) { return static_cast<int16_t>(static_cast<uint32_t>(m) >> 16); }
-
 int scored(position_t& pos, move_t m) {
   eval_all_moves(pos, &m, 1);
-  return score_of(m);
+  return move_score(m);
 }
 
 }  // namespace
@@ -47,7 +45,7 @@ TEST(Ordering, QuietScoresComeFromHistoryAndTheContinuationRow) {
   auto p = make_position("4k3/8/8/8/8/8/8/R3K3 w - - ");
   move_t m = mv("a1a5");
   eval_all_moves(*p, &m, 1);
-  EXPECT_EQ(score_of(m), -16384);
+  EXPECT_EQ(move_score(m), -16384);
   EXPECT_NE(m & QUIET_MARK, 0);
   EXPECT_EQ(m & 0xfff, mv("a1a5"));
 
