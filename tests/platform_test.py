@@ -16,6 +16,7 @@ Prints the bench count and its time; exits 1 on the first failure.
 """
 import os
 import re
+import signal
 import subprocess
 import sys
 import threading
@@ -23,6 +24,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SIGNATURE = open(os.path.join(ROOT, "tests", "data", "bench_signature.txt")).read().split()[0]
+WINE_KILLS = 0  # exits that wine turned into SIGKILL (see Engine.close_and_wait)
 ANSWER_S = 300  # qemu runs a search about five times slower than the machine
 
 
@@ -34,6 +36,7 @@ def fail(text):
 class Engine:
     def __init__(self, command, line_end):
         self.line_end = line_end
+        self.under_wine = "wine" in os.path.basename(command[0])
         self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL)
         self.lines = []
@@ -92,10 +95,29 @@ class Engine:
     def close_and_wait(self):
         self.proc.stdin.close()
         try:
-            return self.proc.wait(ANSWER_S)
+            status = self.proc.wait(ANSWER_S)
         except subprocess.TimeoutExpired:
             self.proc.kill()
             fail("the engine did not exit at the end of its input")
+        # wine now and then kills a process as it exits (SIGKILL, a few runs in a hundred on a
+        # loaded machine, also for a plain "uci" and the end of input); Windows has no such end.
+        # The caller still checks that the whole answer came first.
+        if status == -signal.SIGKILL and self.under_wine:
+            global WINE_KILLS
+            WINE_KILLS += 1
+            return 0
+        return status
+
+
+def run(argv, timeout):
+    """subprocess.run with the output captured; a run that wine killed as it exited is run again."""
+    for _ in range(3):
+        done = subprocess.run(argv, capture_output=True, timeout=timeout)
+        if not (done.returncode == -signal.SIGKILL and "wine" in os.path.basename(argv[0])):
+            break
+        global WINE_KILLS
+        WINE_KILLS += 1
+    return done
 
 
 BESTMOVE = r"bestmove [a-h][1-8][a-h][1-8][nbrq]?( ponder [a-h][1-8][a-h][1-8][nbrq]?)?$"
@@ -225,13 +247,13 @@ def main():
 
     if bench:
         start = time.time()
-        run = subprocess.run(command + ["bench"], capture_output=True, timeout=1800)
+        done = run(command + ["bench"], 1800)
         took = time.time() - start
-        found = re.search(r"Nodes searched\s*:\s*(\d+)", run.stdout.decode())
+        found = re.search(r"Nodes searched\s*:\s*(\d+)", done.stdout.decode())
         count = found.group(1) if found else "none"
         print("bench: %s nodes, %.1f s (%s)" % (count, took, " ".join(command)))
-        if run.returncode != 0 or count != SIGNATURE:
-            fail("bench printed %s, status %d; recorded %s" % (count, run.returncode, SIGNATURE))
+        if done.returncode != 0 or count != SIGNATURE:
+            fail("bench printed %s, status %d; recorded %s" % (count, done.returncode, SIGNATURE))
 
     if os.path.basename(command[0]) == "node":
         wasm_memory(command)
@@ -250,8 +272,8 @@ def main():
                 fail("bad input answered otherwise than by the reference (status %d/%d, %d/%d lines)"
                      % (want[0], got[0], len(want[1]), len(got[1])))
         for words in COMMAND_LINES:
-            want = subprocess.run(reference + words, capture_output=True, timeout=ANSWER_S)
-            got = subprocess.run(command + words, capture_output=True, timeout=ANSWER_S)
+            want = run(reference + words, ANSWER_S)
+            got = run(command + words, ANSWER_S)
             if want.returncode != got.returncode or \
                     normalised(want.stderr.decode().splitlines()) != normalised(got.stderr.decode().splitlines()):
                 fail("`%s` gave status %d and %r, the reference %d and %r" % (
@@ -259,10 +281,12 @@ def main():
         print("bad input: the same answers as the reference")
 
     # The move generator's self-test, on this platform's arithmetic.
-    run = subprocess.run(command + ["test"], capture_output=True, timeout=1800)
-    if run.returncode != 0 or not run.stdout.decode().splitlines()[-1:] == ["errors: 0"]:
-        fail("the self-test: status %d, %r" % (run.returncode, run.stdout.decode()[-200:]))
+    done = run(command + ["test"], 1800)
+    if done.returncode != 0 or not done.stdout.decode().splitlines()[-1:] == ["errors: 0"]:
+        fail("the self-test: status %d, %r" % (done.returncode, done.stdout.decode()[-200:]))
     print("self-test: errors: 0")
+    if WINE_KILLS:
+        print("note: wine killed the engine %d times as it exited, after its answer" % WINE_KILLS)
 
 
 if __name__ == "__main__":
