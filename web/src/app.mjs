@@ -239,6 +239,7 @@ async function analyse() {
   session.stop();
   const whiteToMove = state.game.turn() === 'w';
   ui.analysis.textContent = 'analysing…';
+  delete ui.analysis.dataset.depth;  // the depth shown is the new search's, once it has one
   setStatus('Analysing: press Stop to end');
   await session.search(positionLine(), 'go infinite', (info) => {
     if (epoch !== state.epoch) return;

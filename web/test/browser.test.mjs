@@ -105,8 +105,11 @@ test('analyse a FEN: depth 10 or more and a line, until Stop', async () => {
   await page.waitForFunction((f) => document.querySelector('[data-testid="fen"]').textContent === f, {}, ANALYSIS_FEN);
   assert.equal(await text('fen-error'), '');
   await page.click('[data-testid="analyse"]');
-  await page.waitForFunction(() => Number(document.querySelector('[data-testid="analysis"]').dataset.depth) >= 10,
-    { timeout: 30000 });
+  // The depth of the last search may still stand while the new one starts: wait for its text too.
+  await page.waitForFunction(() => {
+    const shown = document.querySelector('[data-testid="analysis"]');
+    return Number(shown.dataset.depth) >= 10 && shown.textContent.startsWith('depth ');
+  }, { timeout: 30000 });
   const analysis = await text('analysis');
   assert.match(analysis, /^depth \d+ +score [+-]?\d+\.\d\d \(White to move\)/);
   assert.match(analysis.split('\n')[1], /^4\. [KQRBNa-h]\S*/);  // the line in standard notation, from White's 4th move
