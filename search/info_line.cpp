@@ -27,7 +27,7 @@ void uci_info(const root_line_t& l, int multipv) {
   char score[32];
   score_text(l.score, score, sizeof score);
   const uint64_t nodes = nodes_of_all_threads();
-  uint64_t time = now_ms() - search_status.start_time;
+  uint64_t time = ms_since(search_status.start_time);
   uint64_t nps = nodes * 1000 / (time + 1);
   // The whole line goes out in one write: header, then "pv" and the moves.
   char line[MAX_PLY * 6 + 200];
@@ -49,7 +49,7 @@ void uci_info(const root_line_t& l, int multipv) {
 }
 
 void report_current_move(move_t m, int number) {
-  if (now_ms() - search_status.start_time < CURRMOVE_AFTER_MS) return;
+  if (ms_since(search_status.start_time) < CURRMOVE_AFTER_MS) return;
   print_line("info currmove %s currmovenumber %d\n", move_to_str(m), number);
 }
 

@@ -59,7 +59,7 @@ bool check_limits_at_node(position_t& pos) {
   search_status_t& st = search_status;
   bool reached = false;
   if (st.node_limit != 0) reached = nodes_of_all_threads() >= st.node_limit;
-  if (!reached && st.max_time != NO_TIME_LIMIT) reached = hard_limit_reached(now_ms() - st.start_time);
+  if (!reached && st.max_time != NO_TIME_LIMIT) reached = hard_limit_reached(ms_since(st.start_time));
   if (!reached) return false;
   std::lock_guard<std::mutex> lock(search_settings.mutex);
   ask_stop_locked();

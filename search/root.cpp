@@ -219,7 +219,7 @@ void search_thread(position_t* r) {
       }
       if (!search_status.pondering.load(std::memory_order_relaxed)) {
         uint64_t t = search_status.time_targets[search_status.time_index.load(std::memory_order_relaxed)];
-        if (t != 0 && depth >= TIME_LIMIT_MIN_DEPTH && now_ms() - search_status.start_time >= t) break;
+        if (t != 0 && depth >= TIME_LIMIT_MIN_DEPTH && ms_since(search_status.start_time) >= t) break;
       }
     }
   }

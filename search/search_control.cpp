@@ -97,7 +97,7 @@ void wait_for_stop(std::unique_lock<std::mutex>& lock) {
       search_settings.wake.wait(lock);
       continue;
     }
-    const uint64_t spent = now_ms() - st.start_time;
+    const uint64_t spent = ms_since(st.start_time);
     if (hard_limit_reached(spent)) {
       ask_stop_locked();
     } else if (spent < st.max_time) {

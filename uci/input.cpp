@@ -42,7 +42,7 @@ void* read_input(void*) {
   while (read_input_line(line, sizeof line)) {
     std::lock_guard<std::mutex> lock(input.mutex);
     const uint64_t number = ++input.read;
-    if (input.counting && now_ms() - input.counting_since >= QUIT_AT_ONCE_AFTER_MS && starts_with(line, "quit")) {
+    if (input.counting && ms_since(input.counting_since) >= QUIT_AT_ONCE_AFTER_MS && starts_with(line, "quit")) {
       std::fflush(stdout);
       std::_Exit(0);
     }
