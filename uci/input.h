@@ -23,4 +23,14 @@ bool start_input_reader();
 // also says that the loop has finished the last one.
 bool next_line(std::string& line);
 
+#ifdef VARNOK_SINGLE_THREAD
+// The build without threads: a search runs on the loop's thread, and this
+// lets the host run for wait_ms (0: one turn), then takes the lines that have
+// arrived. at_once is offered each line (unless a count runs, whose lines
+// follow the rules above) and returns true for one it has carried out; the
+// others are queued for next_line. True when no more input can come (its end,
+// or a command given on the command line, which reads no input).
+bool poll_input(int wait_ms, bool (*at_once)(const char* line));
+#endif
+
 }  // namespace varnok
