@@ -203,7 +203,7 @@ release:
 	WINEDEBUG=-all $(CHECK) $(WINE) $(RELEASE)-windows-x86-64.exe
 	WINEDEBUG=-all $(CHECK) $(WINE) $(RELEASE)-windows-x86-64-popcnt.exe
 	$(CHECK) node $(RELEASE)-wasm/varnok.js
-	$(CHECK) node $(RELEASE)-wasm/varnok-single.js
+	$(subst --reference,--one-thread --reference,$(CHECK)) node $(RELEASE)-wasm/varnok-single.js
 	rm -rf $(RELEASE)-wasm
 	cd release && sha256sum varnok-* > SHA256SUMS
 	ls -l release
