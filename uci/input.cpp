@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <utility>
 
@@ -88,11 +89,17 @@ bool start_input_reader() {
 // the poll of a running search takes those that have arrived.
 bool start_input_reader() { return true; }
 
-bool poll_input(int wait_ms, bool (*at_once)(const char* line)) {
+bool poll_input(int wait_ms, arrival_t (*during_search)(const char* line)) {
   yield_to_host(wait_ms);
-  while (take_input_line(text, sizeof text))
-    if (input.counting || !at_once(text)) queue_line(text);
+  while (take_input_line(text, sizeof text)) queue_line(text);
   if (input_at_end()) input.ended = true;
+  if (!input.counting) {
+    for (auto it = input.lines.begin(); it != input.lines.end();) {
+      const arrival_t a = during_search(it->second.c_str());
+      if (a == ARRIVAL_ENDS_SEARCH) break;  // the lines after it come after the search, as in the loop
+      it = a == ARRIVAL_CARRIED_OUT ? input.lines.erase(it) : std::next(it);
+    }
+  }
   return input.ended || !reading;
 }
 

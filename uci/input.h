@@ -25,12 +25,14 @@ bool next_line(std::string& line);
 
 #ifdef VARNOK_SINGLE_THREAD
 // The build without threads: a search runs on the loop's thread, and this
-// lets the host run for wait_ms (0: one turn), then takes the lines that have
-// arrived. at_once is offered each line (unless a count runs, whose lines
-// follow the rules above) and returns true for one it has carried out; the
-// others are queued for next_line. True when no more input can come (its end,
-// or a command given on the command line, which reads no input).
-bool poll_input(int wait_ms, bool (*at_once)(const char* line));
+// lets the host run for wait_ms (0: one turn), then queues the lines that have
+// arrived. Unless a count runs (whose lines follow the rules above), the
+// queued lines are offered in order to during_search: those it has carried
+// out leave the queue; from the first that ends the search on, none is
+// offered. True when no more input can come (its end, or a command given on
+// the command line, which reads no input).
+enum arrival_t { ARRIVAL_CARRIED_OUT, ARRIVAL_KEPT, ARRIVAL_ENDS_SEARCH };
+bool poll_input(int wait_ms, arrival_t (*during_search)(const char* line));
 #endif
 
 }  // namespace varnok

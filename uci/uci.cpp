@@ -157,27 +157,30 @@ command_result_t run_line(const char* input) {
 bool starts_with(const char* line, const char* word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
 
 // Without threads a search runs on this thread, and the lines that arrive
-// meanwhile are seen by its poll. Those the loop would carry out at once while
-// a search runs are carried out: stop, ponderhit, isready and quit (but a quit
-// after the search has been told to stop comes after its answer and the lines
-// before it, as in the loop). The commands that would end the search before
-// they begin (go, ucinewgame, bench and the options that resize or clear what
-// searches share) end it now and are queued, as is every other line, for when
-// it has answered.
-bool carry_out_during_search(const char* line) {
-  if (starts_with(line, "quit") && search_status.stop_asked.load(std::memory_order_relaxed)) return false;
+// meanwhile are seen by its poll, in order. Those the loop would carry out at
+// once while a search runs are carried out: stop, ponderhit, isready and quit
+// (but a quit after the search has been told to stop comes after its answer,
+// as in the loop). A command that would end the search before it begins (go,
+// ucinewgame, bench, the options that resize or clear what searches share)
+// ends it now; it and the lines after it wait for the answer, as the loop
+// waits. Every other line waits too.
+arrival_t carry_out_during_search(const char* line) {
+  for (const char* word : {"go", "ucinewgame", "bench", "setoption name Threads value", "setoption name Hash value",
+                           "setoption name Clear Hash"})
+    if (starts_with(line, word)) {
+      stop_command();
+      return ARRIVAL_ENDS_SEARCH;
+    }
+  if (starts_with(line, "quit") && search_status.stop_asked.load(std::memory_order_relaxed)) return ARRIVAL_KEPT;
   for (const char* word : {"stop", "ponderhit", "isready", "quit"}) {
     if (!starts_with(line, word)) continue;
     if (run_line(line) == COMMAND_QUIT) {
       std::fflush(stdout);
       std::_Exit(0);
     }
-    return true;
+    return ARRIVAL_CARRIED_OUT;
   }
-  for (const char* word : {"go", "ucinewgame", "bench", "setoption name Threads value", "setoption name Hash value",
-                           "setoption name Clear Hash"})
-    if (starts_with(line, word)) stop_command();
-  return false;
+  return ARRIVAL_KEPT;
 }
 
 // A search of more than this (ms) lets the host run once each time it has passed:
