@@ -8,13 +8,13 @@
 //
 // Each position starts from cleared tables and thread records, with keys drawn
 // from a fixed seed. The search output goes to /dev/null; the summary to stderr.
+#include <fcntl.h>
+#include <unistd.h>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
-#include <fcntl.h>
 
 #include "bench/bench_positions.h"
 #include "core/clock.h"

@@ -107,8 +107,7 @@ uint64_t rook_mask(int s) {
   uint64_t mask = 0;
   for (int v = 0; v < 4; ++v) {
     int dy = attack_vec[ROOK][v][0], dx = attack_vec[ROOK][v][1];
-    for (int y = row_of(s) + dy, x = col_of(s) + dx; on_board(y + dy, x + dx); y += dy, x += dx)
-      mask |= bit(y * 8 + x);
+    for (int y = row_of(s) + dy, x = col_of(s) + dx; on_board(y + dy, x + dx); y += dy, x += dx) mask |= bit(y * 8 + x);
   }
   return mask;
 }

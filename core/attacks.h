@@ -15,13 +15,13 @@ struct attack_lookup_t {
   int32_t shift;          // 64 - bits in mask
 };
 
-extern uint8_t popcnt_lookup[65536];          // set bits of a 16-bit value
-extern uint64_t _b_piece_area[16][64];        // attacks of a piece code on an empty board
+extern uint8_t popcnt_lookup[65536];    // set bits of a 16-bit value
+extern uint64_t _b_piece_area[16][64];  // attacks of a piece code on an empty board
 extern attack_lookup_t bishop_attack_lookup[64];
 extern attack_lookup_t rook_attack_lookup[64];
-extern uint64_t _b_line[64][64];              // squares strictly between a and b, 0 off-line
-extern int32_t rook_c_flag_mask[64];          // rights kept when a move starts or ends here
-extern const int32_t king_c_flag_mask[2];     // rights kept when that colour's king moves
+extern uint64_t _b_line[64][64];           // squares strictly between a and b, 0 off-line
+extern int32_t rook_c_flag_mask[64];       // rights kept when a move starts or ends here
+extern const int32_t king_c_flag_mask[2];  // rights kept when that colour's king moves
 
 void init_attack_tables();
 
@@ -34,8 +34,8 @@ inline int popcount(uint64_t b) { return __builtin_popcountll(b); }
 // Bits are counted with the 16-bit table, four loads per set (the NO-POPCNT build).
 constexpr const char* BUILD_TAG = "NO-POPCNT";
 inline int popcount(uint64_t b) {
-  return popcnt_lookup[b & 0xffff] + popcnt_lookup[(b >> 16) & 0xffff] +
-         popcnt_lookup[(b >> 32) & 0xffff] + popcnt_lookup[b >> 48];
+  return popcnt_lookup[b & 0xffff] + popcnt_lookup[(b >> 16) & 0xffff] + popcnt_lookup[(b >> 32) & 0xffff] +
+         popcnt_lookup[b >> 48];
 }
 #endif
 
@@ -72,8 +72,6 @@ inline uint64_t rook_attacks(int s, uint64_t occ) {
   return r.table[((occ & r.mask) * r.magic) >> r.shift];
 }
 
-inline uint64_t queen_attacks(int s, uint64_t occ) {
-  return bishop_attacks(s, occ) | rook_attacks(s, occ);
-}
+inline uint64_t queen_attacks(int s, uint64_t occ) { return bishop_attacks(s, occ) | rook_attacks(s, occ); }
 
 }  // namespace varnok

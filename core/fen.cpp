@@ -67,7 +67,10 @@ const char* check_material(const board_t& b) {
 
 // Rights survive only with king and rook on their initial squares.
 uint8_t sound_castling(const board_t& b, uint8_t rights) {
-  const struct { uint8_t right; int king_sq, king, rook_sq, rook; } need[4] = {
+  const struct {
+    uint8_t right;
+    int king_sq, king, rook_sq, rook;
+  } need[4] = {
       {CASTLE_WQ, 60, KING, 56, ROOK},
       {CASTLE_WK, 60, KING, 63, ROOK},
       {CASTLE_BQ, 4, 8 + KING, 0, 8 + ROOK},

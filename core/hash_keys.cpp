@@ -29,8 +29,7 @@ void draw_hash_keys(position_t& pos, unsigned seed) {
   shared_z_keys.root_key = draw_key(random);
 
   board_t* b = pos.board;
-  const bool set_up =
-      b && b->squares[b->k_sq[WHITE] & 63] == KING && b->squares[b->k_sq[BLACK] & 63] == 8 + KING;
+  const bool set_up = b && b->squares[b->k_sq[WHITE] & 63] == KING && b->squares[b->k_sq[BLACK] & 63] == 8 + KING;
   if (set_up) b->phash_key = setup_pawn_key(*b);
   pos.hash_key = pos.hash_keys[0] = set_up ? setup_key(*b) : shared_z_keys.root_key;
   pos.hash_keys_idx = 0;

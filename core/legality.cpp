@@ -6,8 +6,7 @@ namespace varnok {
 
 bool square_attacked(const board_t& b, int s, uint64_t occ, uint64_t enemy) {
   const uint64_t* po = b.piece_occ;
-  return (po[PAWN] & enemy & _b_piece_area[8 * b.side][s]) ||
-         (po[KNIGHT] & enemy & _b_piece_area[KNIGHT][s]) ||
+  return (po[PAWN] & enemy & _b_piece_area[8 * b.side][s]) || (po[KNIGHT] & enemy & _b_piece_area[KNIGHT][s]) ||
          (_b_piece_area[KING][s] & bit(b.k_sq[b.side ^ 1])) ||
          (bishop_attacks(s, occ) & (po[BISHOP] | po[QUEEN]) & enemy) ||
          (rook_attacks(s, occ) & (po[ROOK] | po[QUEEN]) & enemy);
@@ -97,12 +96,10 @@ bool is_pseudo_legal(const board_t& b, move_t m) {
       if (_b_piece_area[8 * b.side][from] & bit(to)) return q != EMPTY || to == b.ep;
       return false;
     }
-    case KNIGHT:
-      return (_b_piece_area[KNIGHT][from] & bit(to)) != 0;
+    case KNIGHT: return (_b_piece_area[KNIGHT][from] & bit(to)) != 0;
     case BISHOP:
     case ROOK:
-    case QUEEN:
-      return (_b_piece_area[p & 7][from] & bit(to)) && !(_b_line[from][to] & all);
+    case QUEEN: return (_b_piece_area[p & 7][from] & bit(to)) && !(_b_line[from][to] & all);
     default: {  // king
       if (to - from != 2 && to - from != -2) return (_b_piece_area[KING][from] & bit(to)) != 0;
       // Two squares along the rank only from the king's home: a word such as

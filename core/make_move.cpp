@@ -10,9 +10,7 @@ namespace varnok {
 namespace {
 
 // A pawn move that leaves its file for an empty square takes en passant.
-inline bool takes_en_passant(int from, int to, int captured) {
-  return captured == EMPTY && ((from ^ to) & 7) != 0;
-}
+inline bool takes_en_passant(int from, int to, int captured) { return captured == EMPTY && ((from ^ to) & 7) != 0; }
 
 // Castling (the king's two-square step from `from` to `to`): the corner the
 // rook leaves; it lands on the square the king crosses, (from + to) / 2.

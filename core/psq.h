@@ -10,10 +10,10 @@
 
 namespace varnok {
 
-extern const int32_t piece_value[6];       // by piece type; the king's 20000 cancels in sums
-extern const int32_t piece_phase[6];       // by piece type, what its capture adds to board_t::phase
-constexpr int START_PHASE_WEIGHT = 156;    // piece_phase summed over the start position's men
-constexpr int CASTLING_BONUS = 20;         // middle game points a castling earns in score_mid
+extern const int32_t piece_value[6];     // by piece type; the king's 20000 cancels in sums
+extern const int32_t piece_phase[6];     // by piece type, what its capture adds to board_t::phase
+constexpr int START_PHASE_WEIGHT = 156;  // piece_phase summed over the start position's men
+constexpr int CASTLING_BONUS = 20;       // middle game points a castling earns in score_mid
 
 extern const int32_t pst_mid_base[6][64];  // [piece type][square], positional part, white's view
 extern const int32_t pst_end_base[6][64];

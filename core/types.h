@@ -46,8 +46,8 @@ constexpr move_t with_score(move_t m, int score) {
 }
 
 // Search limits shared by the position record and the searches.
-constexpr int MAX_PLY = 128;       // board states per position record
-constexpr int MAX_KEYS = 1024;     // key history per position record
+constexpr int MAX_PLY = 128;    // board states per position record
+constexpr int MAX_KEYS = 1024;  // key history per position record
 // The searches evaluate instead of searching on at this ply, so that a line
 // never outgrows the board stack.
 constexpr int MAX_SEARCH_PLY = 120;

@@ -76,8 +76,7 @@ void pawn_terms(const board_t& b, int& pm, int& pe, uint64_t& passers) {
     if (others & _b_doubled_pawn_area[c][p]) add(pm, pe, doubled_pawn);
     // Backward: no own pawn level or behind on an adjacent file, and the front
     // square is blocked or attacked by an enemy pawn.
-    if (!(others & _b_passer_area[o][f] & ~_b_file[file]) &&
-        (enemy & (bit(f) | _b_piece_area[8 * c][f])))
+    if (!(others & _b_passer_area[o][f] & ~_b_file[file]) && (enemy & (bit(f) | _b_piece_area[8 * c][f])))
       add(pm, pe, backward_pawn);
     // Isolated: no other own pawn on its own or an adjacent file.
     if (!(others & _b_isolated_pawn_area[file])) add(pm, pe, isolated_pawn);
@@ -126,13 +125,13 @@ void probe_pawns(const board_t& b, int& pawn_mid, int& pawn_end, uint64_t& passe
 
 // Per-colour sets shared between the piece pass and the king-danger pass.
 struct side_sets_t {
-  uint64_t pawn_attacks;  // squares attacked by the colour's pawns
-  uint64_t pushes;        // single and double pawn pushes onto empty squares
-  uint64_t piece_attacks; // pawns, knights, bishops, rooks, queens (no king)
-  uint64_t full_attacks;  // piece_attacks plus the king's steps
-  uint64_t checks;        // check squares on the enemy king reached by own pieces
-  int attackers;          // king-attacker count against the enemy king
-  int weight;             // king-attack weight against the enemy king
+  uint64_t pawn_attacks;   // squares attacked by the colour's pawns
+  uint64_t pushes;         // single and double pawn pushes onto empty squares
+  uint64_t piece_attacks;  // pawns, knights, bishops, rooks, queens (no king)
+  uint64_t full_attacks;   // piece_attacks plus the king's steps
+  uint64_t checks;         // check squares on the enemy king reached by own pieces
+  int attackers;           // king-attacker count against the enemy king
+  int weight;              // king-attack weight against the enemy king
 };
 
 struct eval_state_t {

@@ -17,10 +17,10 @@ struct weight_t {
 };
 
 // Pawn structure, per pawn.
-constexpr weight_t doubled_pawn = {-10, -22};   // the rear pawn of two on a file
+constexpr weight_t doubled_pawn = {-10, -22};  // the rear pawn of two on a file
 constexpr weight_t backward_pawn = {-6, -1};
 constexpr weight_t isolated_pawn = {-5, -6};
-constexpr weight_t king_proximity = {0, 4};     // per point of the best pawn's king-distance term
+constexpr weight_t king_proximity = {0, 4};  // per point of the best pawn's king-distance term
 // Mobility, per square a piece reaches in the mobility area.
 constexpr weight_t knight_mobility = {8, 4};
 constexpr weight_t bishop_mobility = {6, 3};
@@ -35,17 +35,17 @@ constexpr weight_t loose_man_attack = {0, 16};     // per enemy man not defended
 constexpr weight_t pawn_threat = {64, 64};         // per enemy piece attacked by a defended pawn
 constexpr weight_t push_threat = {16, 8};          // per enemy piece a defended push would attack
 constexpr weight_t bishop_pair = {40, 40};
-constexpr weight_t safe_push = {0, 4};             // per pawn push onto a square the enemy does not hold
+constexpr weight_t safe_push = {0, 4};  // per pawn push onto a square the enemy does not hold
 // The side to move's bonus.
 constexpr int32_t tempo = 10;
 
 // King danger: weights summed per attacked king, then multiplied by
 // k_cnt_mul[attackers] into the middle game sum of the attacker.
-constexpr int32_t king_zone_attack_weight = 1;   // per zone square a piece reaches
-constexpr int32_t check_square_weight = 2;       // per check square a piece reaches
-constexpr int32_t zone_push_weight = 2;          // per safe push into the zone
-constexpr int32_t safe_check_weight = 8;         // per check square not held by the defender
-constexpr int32_t weak_king_square_weight = 3;   // per king step attacked and defended by the king alone
+constexpr int32_t king_zone_attack_weight = 1;  // per zone square a piece reaches
+constexpr int32_t check_square_weight = 2;      // per check square a piece reaches
+constexpr int32_t zone_push_weight = 2;         // per safe push into the zone
+constexpr int32_t safe_check_weight = 8;        // per check square not held by the defender
+constexpr int32_t weak_king_square_weight = 3;  // per king step attacked and defended by the king alone
 
 // Phase at which the evaluation is the end game sum alone (board_t::phase).
 constexpr int ENDGAME_PHASE = 128;

@@ -51,8 +51,7 @@ int SEE(const board_t& b, move_t m) {
   // behind it already count.
   uint64_t attackers = (_b_piece_area[PAWN][to] & pawns & b.occ[BLACK]) |
                        (_b_piece_area[8 + PAWN][to] & pawns & b.occ[WHITE]) |
-                       (_b_piece_area[KNIGHT][to] & b.piece_occ[KNIGHT]) |
-                       (_b_piece_area[KING][to] & kings) |
+                       (_b_piece_area[KNIGHT][to] & b.piece_occ[KNIGHT]) | (_b_piece_area[KING][to] & kings) |
                        (bishop_attacks(to, occ) & diagonal) | (rook_attacks(to, occ) & straight);
   attackers &= occ;
 

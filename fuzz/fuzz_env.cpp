@@ -32,7 +32,7 @@ bool starts_with(const std::string& s, const char* prefix) { return s.compare(0,
 // A command prefix with one value after it: cap values in (cap, limit] to cap.
 std::string cap_value(const std::string& line, const char* prefix, int64_t cap, int64_t limit) {
   size_t arg = std::strlen(prefix);
-  if (arg < line.size()) ++arg;  // the separator after the command word
+  if (arg < line.size()) ++arg;                      // the separator after the command word
   const int64_t v = read_value(line.c_str() + arg);  // as the engine reads it
   if (v <= cap || v > limit) return line;
   return line.substr(0, arg) + std::to_string(cap) + "\n";
@@ -58,10 +58,14 @@ std::string bounded_go(const std::string& line) {
   for (size_t i = 0; i + 1 < words.size(); ++i) {
     const std::string w = line.substr(words[i].start, words[i].length);
     int64_t cap = -1;
-    if (w == (white ? "wtime" : "btime") || w == (white ? "winc" : "binc")) cap = 100;
-    else if (w == "movestogo") cap = INT32_MAX;
-    else if (w == "depth") cap = 3;
-    else if (w == "movetime") cap = 200;
+    if (w == (white ? "wtime" : "btime") || w == (white ? "winc" : "binc"))
+      cap = 100;
+    else if (w == "movestogo")
+      cap = INT32_MAX;
+    else if (w == "depth")
+      cap = 3;
+    else if (w == "movetime")
+      cap = 200;
     // "ponder" or "infinite" first turn every other word into a flag, "movetime" included.
     const std::string args = line.size() > 3 ? line.substr(3) : "";
     if (w == "movetime" && (starts_with(args, "ponder") || starts_with(args, "infinite"))) cap = -1;

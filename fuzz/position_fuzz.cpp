@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uci_command("perft 2\n");
   output = varnok_fuzz::take_output();
   const std::string expected = "perft(2)=" + std::to_string(brute_force_perft2(game)) + ",";
-  if (line_starting(output, "perft(") .compare(0, expected.size(), expected) != 0)
+  if (line_starting(output, "perft(").compare(0, expected.size(), expected) != 0)
     fail("perft 2 should start with " + expected, command, output);
 
   uci_command("go depth 2\n");

@@ -146,7 +146,8 @@ std::string check_board() {
   std::sort(found, found + m);
   if (n != m || !std::equal(generated, generated + n, found))
     return "move list " + std::to_string(n) + " against " + std::to_string(m) + " found without the generators";
-  if (perft(*pos, 1, false) != static_cast<uint64_t>(m)) return "perft 1 against the moves found without the generators";
+  if (perft(*pos, 1, false) != static_cast<uint64_t>(m))
+    return "perft 1 against the moves found without the generators";
 
   // Verify mode counts a node as 0 when the checks generator misses one of its
   // checks; it leaves castling out by design, so it runs only without rights.

@@ -34,12 +34,12 @@ void uci_info(const root_line_t& l, int multipv) {
   int len;
   if (multipv == 0)
     len = std::snprintf(line, sizeof line,
-                        "info depth %d score %s nodes %" PRIu64 " time %" PRIu64 " nps %" PRIu64 " pv ", l.depth,
-                        score, nodes, time, nps);
+                        "info depth %d score %s nodes %" PRIu64 " time %" PRIu64 " nps %" PRIu64 " pv ", l.depth, score,
+                        nodes, time, nps);
   else
     len = std::snprintf(line, sizeof line,
-                        "info depth %d seldepth %d multipv %d score %s nodes %" PRIu64 " time %" PRIu64
-                        " nps %" PRIu64 " hashfull %d pv ",
+                        "info depth %d seldepth %d multipv %d score %s nodes %" PRIu64 " time %" PRIu64 " nps %" PRIu64
+                        " hashfull %d pv ",
                         l.depth, l.sel_depth, multipv, score, nodes, time, nps, hash_full_per_mille());
   for (int i = 0; i < MAX_PLY && l.moves[i] != 0 && len < static_cast<int>(sizeof line) - 8; ++i)
     len += std::snprintf(line + len, sizeof line - static_cast<size_t>(len), "%s ", move_to_str(l.moves[i]));

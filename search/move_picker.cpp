@@ -45,15 +45,9 @@ void generate(move_picker_t& mp, position_t& pos, int ply) {
         key_by_victim(b, mp.moves, mp.count);
       }
       return;
-    case STAGE_KILLER_1:
-      candidate = pos.killer[ply][0];
-      break;
-    case STAGE_KILLER_2:
-      candidate = pos.killer[ply][1];
-      break;
-    case STAGE_COUNTER_MOVE:
-      candidate = counter_move_of(pos);
-      break;
+    case STAGE_KILLER_1: candidate = pos.killer[ply][0]; break;
+    case STAGE_KILLER_2: candidate = pos.killer[ply][1]; break;
+    case STAGE_COUNTER_MOVE: candidate = counter_move_of(pos); break;
     case STAGE_QUIETS: {
       quiet_moves(b, mp.moves, &mp.count);
       move_t k0 = pos.killer[ply][0], k1 = pos.killer[ply][1], cm = counter_move_of(pos);

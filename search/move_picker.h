@@ -8,8 +8,8 @@
 
 namespace varnok {
 
-constexpr int STAGE_EVASIONS = 0;      // all check evasions, scored by eval_all_moves
-constexpr int STAGE_CAPTURES = 1;      // captures and promotions, by the captured piece
+constexpr int STAGE_EVASIONS = 0;  // all check evasions, scored by eval_all_moves
+constexpr int STAGE_CAPTURES = 1;  // captures and promotions, by the captured piece
 constexpr int STAGE_KILLER_1 = 2;
 constexpr int STAGE_KILLER_2 = 3;
 constexpr int STAGE_COUNTER_MOVE = 4;
@@ -18,22 +18,22 @@ constexpr int STAGE_BAD_CAPTURES = 6;  // captures put aside in STAGE_CAPTURES, 
 constexpr int STAGE_DONE = 7;
 
 // How the capture stage builds its list.
-constexpr int CAPTURES_ALL = 0;         // material_moves, all promotions, keyed by victim code
-constexpr int CAPTURES_QS_FIRST = 1;    // checks_and_material_moves scored by eval_all_moves
-constexpr int CAPTURES_QS_DEEP = 2;     // material_moves, queen promotions only, keyed by victim
+constexpr int CAPTURES_ALL = 0;       // material_moves, all promotions, keyed by victim code
+constexpr int CAPTURES_QS_FIRST = 1;  // checks_and_material_moves scored by eval_all_moves
+constexpr int CAPTURES_QS_DEEP = 2;   // material_moves, queen promotions only, keyed by victim
 
 // Lives on the caller's stack, one per move loop. The caller may read `stage`
 // (the stage of the move just handed out; the starting stage for the hash move)
 // and may end the current stage early by setting index = count.
 struct move_picker_t {
-  bool all_stages;         // false: only the first stage, losing captures dropped
+  bool all_stages;  // false: only the first stage, losing captures dropped
   bool hash_move_done;
   int32_t stage;
-  int32_t index;           // next entry of moves; 0 also means "not generated yet"
+  int32_t index;  // next entry of moves; 0 also means "not generated yet"
   int32_t count;
   int32_t bad_count;
-  int32_t capture_list;    // CAPTURES_*
-  int32_t selected;        // index whose entry is already the best of the rest; -1 none
+  int32_t capture_list;  // CAPTURES_*
+  int32_t selected;      // index whose entry is already the best of the rest; -1 none
   // Room for a whole move list, so that even a position full of losing
   // captures cannot overflow it.
   move_t bad_captures[MAX_MOVES];

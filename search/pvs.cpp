@@ -124,7 +124,7 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
   const bool in_check = b.in_check != 0;
 
   // 7. Table probe and static evaluation.
-  uint64_t data = 0;        // entry of the last probe (0: miss); feeds the singular test
+  uint64_t data = 0;  // entry of the last probe (0: miss); feeds the singular test
   move_t hash_mv = 0;
   int hash_s = -MATE_SCORE;  // score of the step-7 hit, converted for ply
   int static_eval;

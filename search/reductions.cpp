@@ -14,8 +14,7 @@ const int32_t lmp[2][LMP_MAX_DEPTH + 1] = {
 
 void init_reduction_tables() {
   for (int d = 0; d <= MAX_DEPTH; ++d)
-    for (int n = 0; n < MAX_MOVES; ++n)
-      lmr[d][n] = static_cast<int32_t>(std::sqrt(static_cast<double>(d * n / 8)));
+    for (int n = 0; n < MAX_MOVES; ++n) lmr[d][n] = static_cast<int32_t>(std::sqrt(static_cast<double>(d * n / 8)));
 }
 
 }  // namespace varnok

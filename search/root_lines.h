@@ -14,15 +14,15 @@ namespace varnok {
 
 struct root_line_t {
   int32_t score;
-  int32_t depth;        // iteration depth at which the line was found
-  int32_t sel_depth;    // deepest ply of that root search
+  int32_t depth;          // iteration depth at which the line was found
+  int32_t sel_depth;      // deepest ply of that root search
   move_t moves[MAX_PLY];  // the line, ended by 0
 };
 
 struct root_lines_t {
-  int32_t count;   // lines searched per iteration, 1 to MAX_MULTI_PV
-  int32_t index;   // the line being searched; its root leaves out the first
-                   // moves of lines 0 to index - 1
+  int32_t count;  // lines searched per iteration, 1 to MAX_MULTI_PV
+  int32_t index;  // the line being searched; its root leaves out the first
+                  // moves of lines 0 to index - 1
   root_line_t line[MAX_MULTI_PV];
 };
 

@@ -275,7 +275,8 @@ void ponderhit_command() {
     search_status.pondering.store(0, std::memory_order_relaxed);
     search_settings.wake.notify_all();
     // Over already: the answer comes at once.
-    answers = search_status.stop.load(std::memory_order_relaxed) && !search_status.infinite.load(std::memory_order_relaxed);
+    answers =
+        search_status.stop.load(std::memory_order_relaxed) && !search_status.infinite.load(std::memory_order_relaxed);
   }
   if (answers) join_driver();
 }
@@ -285,7 +286,8 @@ void end_of_input() {
   bool told;
   {
     std::lock_guard<std::mutex> lock(search_settings.mutex);
-    told = search_status.infinite.load(std::memory_order_relaxed) || search_status.pondering.load(std::memory_order_relaxed);
+    told = search_status.infinite.load(std::memory_order_relaxed) ||
+           search_status.pondering.load(std::memory_order_relaxed);
   }
   if (told)
     stop_command();

@@ -19,14 +19,14 @@ bool start_driver();
 // (uci/go.h): what ends it, and whether it waits to be told.
 struct search_limits_t {
   int32_t max_depth = MAX_DEPTH;
-  uint64_t max_time = NO_TIME_LIMIT;    // hard limit, ms after the start
-  uint64_t floor_time = NO_TIME_LIMIT;  // see search_status_t
+  uint64_t max_time = NO_TIME_LIMIT;         // hard limit, ms after the start
+  uint64_t floor_time = NO_TIME_LIMIT;       // see search_status_t
   uint64_t time_targets[TIME_TARGETS] = {};  // soft limits; 0 = none
-  uint64_t node_limit = 0;              // nodes of all threads together; 0 = none
-  int32_t mate_limit = 0;               // moves of a mate that end the search; 0 = none
-  bool infinite = false;                // answer only when told
+  uint64_t node_limit = 0;                   // nodes of all threads together; 0 = none
+  int32_t mate_limit = 0;                    // moves of a mate that end the search; 0 = none
+  bool infinite = false;                     // answer only when told
   bool pondering = false;
-  std::vector<move_t> root_moves;       // the root moves to search (at most MAX_MOVES); empty: all
+  std::vector<move_t> root_moves;  // the root moves to search (at most MAX_MOVES); empty: all
 };
 
 // Start a search of the game position under `limits` and hand it to the

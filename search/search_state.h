@@ -19,7 +19,7 @@ constexpr int TIME_TARGETS = 10;  // soft time limits, by time_index
 // an iteration of this depth (but see floor_time).
 constexpr int TIME_LIMIT_MIN_DEPTH = 4;
 constexpr uint64_t NO_TIME_LIMIT = uint64_t(1) << 30;  // max_time of a search without a hard limit
-constexpr int MAX_MULTI_PV = 256;  // root lines a search can report
+constexpr int MAX_MULTI_PV = 256;                      // root lines a search can report
 constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
 
 // Lives for the whole process. max_threads and thread_positions change only
@@ -27,15 +27,15 @@ constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
 // no search runs.
 struct search_settings_t {
   int32_t max_threads;
-  int32_t ponder;                 // the Ponder option: scales the soft time limits
-  int32_t multi_pv = 1;           // root lines searched and reported, 1 to MAX_MULTI_PV
-  int32_t move_overhead = 0;      // ms taken off the clock of the side to move before the budget
-  int32_t extended_info = 0;      // info lines with seldepth, multipv, hashfull, currmove and
-                                  // mate lines completed from the table
-  position_t* position;           // the game position, owned by the command loop
-  position_t* thread_positions;   // max_threads records; record i belongs to search thread i
-  std::mutex mutex;               // the search mutex (see search_status_t)
-  std::condition_variable wake;   // with the mutex: stop, infinite or pondering changed
+  int32_t ponder;                // the Ponder option: scales the soft time limits
+  int32_t multi_pv = 1;          // root lines searched and reported, 1 to MAX_MULTI_PV
+  int32_t move_overhead = 0;     // ms taken off the clock of the side to move before the budget
+  int32_t extended_info = 0;     // info lines with seldepth, multipv, hashfull, currmove and
+                                 // mate lines completed from the table
+  position_t* position;          // the game position, owned by the command loop
+  position_t* thread_positions;  // max_threads records; record i belongs to search thread i
+  std::mutex mutex;              // the search mutex (see search_status_t)
+  std::condition_variable wake;  // with the mutex: stop, infinite or pondering changed
 #ifdef VARNOK_SINGLE_THREAD
   // The build without threads searches on the command loop's thread: the
   // command layer installs this, and the search calls it every
@@ -70,19 +70,19 @@ struct search_status_t {
   std::atomic<int32_t> score;
   std::atomic<int32_t> depth;
   std::atomic<int32_t> time_index;
-  uint64_t start_time;        // ms, monotonic
-  uint64_t max_time;          // hard limit, ms after start_time
-  uint64_t floor_time;        // ms after start_time from which the hard limit no longer
-                              // waits for TIME_LIMIT_MIN_DEPTH (clock searches; never otherwise)
+  uint64_t start_time;                  // ms, monotonic
+  uint64_t max_time;                    // hard limit, ms after start_time
+  uint64_t floor_time;                  // ms after start_time from which the hard limit no longer
+                                        // waits for TIME_LIMIT_MIN_DEPTH (clock searches; never otherwise)
   uint64_t time_targets[TIME_TARGETS];  // soft limits, ms after start_time; 0 = none
-  std::atomic<int32_t> infinite;   // answer only when told: "go infinite", or a mate
-                                   // search without another limit until it finds its mate
+  std::atomic<int32_t> infinite;        // answer only when told: "go infinite", or a mate
+                                        // search without another limit until it finds its mate
   std::atomic<int32_t> pondering;
-  uint64_t node_limit;        // nodes of all threads together; 0 = none
-  int32_t node_checks;        // the search threads test the node limit or the hard limit
-  int32_t mate_limit;         // moves of a mate for the side to move that end the search; 0 = none
-  int32_t root_move_count;    // moves in root_moves; 0 = every root move is searched
-  int32_t multi_pv;           // root lines to search and report (the MultiPV option at "go")
+  uint64_t node_limit;      // nodes of all threads together; 0 = none
+  int32_t node_checks;      // the search threads test the node limit or the hard limit
+  int32_t mate_limit;       // moves of a mate for the side to move that end the search; 0 = none
+  int32_t root_move_count;  // moves in root_moves; 0 = every root move is searched
+  int32_t multi_pv;         // root lines to search and report (the MultiPV option at "go")
   move_t root_moves[MAX_MOVES];
 };
 

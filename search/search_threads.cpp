@@ -18,15 +18,15 @@ namespace {
 // no mutex where the library sleeps on the word itself: a thread that holds a
 // lock and loses its core would hold up every other one).
 struct pool_t {
-  pthread_t handles[MAX_THREADS];        // [0] the main search thread, then the helpers
-  int count = 0;                         // command loop only
-  wake_word_t search_id{0};              // the search the main search thread is to run
-  wake_word_t helpers_id{0};             // the search the helper threads are let into
-  wake_word_t busy{0};                   // threads that have not yet left the last search
-  std::atomic<int32_t> helpers_in{0};    // helpers 1 to helpers_in take part in the running search
-  std::atomic<bool> quit{false};         // the helpers are to end
+  pthread_t handles[MAX_THREADS];                     // [0] the main search thread, then the helpers
+  int count = 0;                                      // command loop only
+  wake_word_t search_id{0};                           // the search the main search thread is to run
+  wake_word_t helpers_id{0};                          // the search the helper threads are let into
+  wake_word_t busy{0};                                // threads that have not yet left the last search
+  std::atomic<int32_t> helpers_in{0};                 // helpers 1 to helpers_in take part in the running search
+  std::atomic<bool> quit{false};                      // the helpers are to end
   int32_t first_search_id = 0, first_helpers_id = 0;  // the words when the threads were started
-  search_entry_t entry = nullptr;        // what each thread runs per search; set before the first starts
+  search_entry_t entry = nullptr;                     // what each thread runs per search; set before the first starts
 };
 
 pool_t pool;

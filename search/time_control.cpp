@@ -33,8 +33,8 @@ time_budget_t clock_budget(int time, int inc, int movestogo, bool ponder) {
   if (time < 0) time = 0;
   if (inc < 0) inc = 0;
   const int64_t m = (movestogo >= 1 && movestogo <= BUDGET_MOVES_TO_GO) ? movestogo : BUDGET_MOVES_TO_GO;
-  const int64_t reserve = time >= BUDGET_FULL_RESERVE_FROM ? BUDGET_FULL_RESERVE
-                                                           : time / BUDGET_RESERVE_DIVISOR + BUDGET_RESERVE_BASE;
+  const int64_t reserve =
+      time >= BUDGET_FULL_RESERVE_FROM ? BUDGET_FULL_RESERVE : time / BUDGET_RESERVE_DIVISOR + BUDGET_RESERVE_BASE;
   int64_t t = time - reserve;
   if (t < 1) t = 1;
   const int64_t base = t / m + inc;

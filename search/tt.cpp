@@ -99,8 +99,7 @@ hash_size_t set_hash_size(uint64_t megabytes) {
   return {(uint64_t(16) << want) >> 20, hash_store.size >> 20};
 }
 
-void set_hash_data(uint64_t key, move_t move, int score, int static_eval, int depth, int bound,
-                   int ply) {
+void set_hash_data(uint64_t key, move_t move, int score, int static_eval, int depth, int bound, int ply) {
   hash_entry_t& e = hash_entry_for(key);
   uint64_t old_data = e.data.load(std::memory_order_relaxed);
   uint64_t old_check = e.check.load(std::memory_order_relaxed);
@@ -113,8 +112,8 @@ void set_hash_data(uint64_t key, move_t move, int score, int static_eval, int de
   uint64_t data = static_cast<uint64_t>(move & 0xffff) |
                   static_cast<uint64_t>(static_cast<uint16_t>(score_to_hash(score, ply))) << 16 |
                   static_cast<uint64_t>(static_cast<uint16_t>(static_eval)) << 32 |
-                  static_cast<uint64_t>(static_cast<uint8_t>(depth)) << 48 |
-                  static_cast<uint64_t>(bound & 3) << 56 | g << 58;
+                  static_cast<uint64_t>(static_cast<uint8_t>(depth)) << 48 | static_cast<uint64_t>(bound & 3) << 56 |
+                  g << 58;
   e.data.store(data, std::memory_order_relaxed);
   e.check.store(key ^ data, std::memory_order_relaxed);
 }

@@ -112,8 +112,7 @@ inline uint64_t probe_hash(uint64_t key) {
 uint64_t get_hash_data(const position_t& pos);
 
 // Store a search result (score converted for `ply`) under the replacement rule.
-void set_hash_data(uint64_t key, move_t move, int score, int static_eval, int depth, int bound,
-                   int ply);
+void set_hash_data(uint64_t key, move_t move, int score, int static_eval, int depth, int bound, int ply);
 
 // Store an evaluation-only entry (EVAL_ONLY_DEPTH, no move, no bound).
 void set_hash_eval(uint64_t key, int static_eval);

@@ -15,7 +15,11 @@ constexpr int sq(const char* name) { return (name[0] - 'a') + ('8' - name[1]) * 
 // score, no quiet mark).
 constexpr varnok::move_t mv(const char* text) {
   int promo = 0;
-  if (text[4]) promo = text[4] == 'n' ? varnok::KNIGHT : text[4] == 'b' ? varnok::BISHOP : text[4] == 'r' ? varnok::ROOK : varnok::QUEEN;
+  if (text[4])
+    promo = text[4] == 'n'   ? varnok::KNIGHT
+            : text[4] == 'b' ? varnok::BISHOP
+            : text[4] == 'r' ? varnok::ROOK
+                             : varnok::QUEEN;
   return varnok::make_move_code(sq(text), sq(text + 2)) | promo << 13;
 }
 

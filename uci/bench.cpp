@@ -109,8 +109,8 @@ bool parse_bench_args(const char* args, bench_limits_t& limits, std::string* err
     const field_t& f = fields[n++];
     if (!read_whole_number(word, f.min, f.max, *f.value)) {
       if (error)
-        *error = "bench " + std::string(f.name) + " must be a whole number from " + std::to_string(f.min) +
-                 " to " + std::to_string(f.max) + ", not '" + std::string(word) + "'";
+        *error = "bench " + std::string(f.name) + " must be a whole number from " + std::to_string(f.min) + " to " +
+                 std::to_string(f.max) + ", not '" + std::string(word) + "'";
       return false;
     }
   }

@@ -44,8 +44,8 @@ void* hold_working_memory() { return std::malloc(WORKING_MEMORY); }
 void resize_table(uint64_t megabytes) {
   const hash_size_t size = set_hash_size(megabytes);
   if (size.got_mb != size.wanted_mb)
-    print_line("info string hash table of %" PRIu64 "MB could not be allocated, using %" PRIu64 "MB\n",
-               size.wanted_mb, size.got_mb);
+    print_line("info string hash table of %" PRIu64 "MB could not be allocated, using %" PRIu64 "MB\n", size.wanted_mb,
+               size.got_mb);
   print_line("hash=%" PRIu64 "MB\n", size.got_mb);
 }
 

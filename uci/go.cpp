@@ -42,8 +42,8 @@ struct go_line_t {
 
 // A word written like a move (e2e4, e7e8q), legal or not.
 bool move_word(std::string_view w) {
-  return (w.size() == 4 || (w.size() == 5 && std::strchr("nbrq", w[4]))) && w[0] >= 'a' && w[0] <= 'h' &&
-         w[1] >= '1' && w[1] <= '8' && w[2] >= 'a' && w[2] <= 'h' && w[3] >= '1' && w[3] <= '8';
+  return (w.size() == 4 || (w.size() == 5 && std::strchr("nbrq", w[4]))) && w[0] >= 'a' && w[0] <= 'h' && w[1] >= '1' &&
+         w[1] <= '8' && w[2] >= 'a' && w[2] <= 'h' && w[3] >= '1' && w[3] <= '8';
 }
 
 constexpr int ANY_SIDE = 2;

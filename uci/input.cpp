@@ -23,11 +23,11 @@ struct input_t {
   std::mutex mutex;
   std::condition_variable ready;
   std::deque<std::pair<uint64_t, std::string>> lines;  // with their numbers in the input
-  uint64_t read = 0;       // lines read so far
-  uint64_t last_stop = 0;  // number of the last "stop" line
-  uint64_t counting = 0;   // number of the perft, test or bench line the loop runs; 0: none
-  uint64_t counting_since = 0;  // ms, when the loop began it
-  bool ended = false;      // end of input or a read error
+  uint64_t read = 0;                                   // lines read so far
+  uint64_t last_stop = 0;                              // number of the last "stop" line
+  uint64_t counting = 0;                               // number of the perft, test or bench line the loop runs; 0: none
+  uint64_t counting_since = 0;                         // ms, when the loop began it
+  bool ended = false;                                  // end of input or a read error
 };
 
 input_t input;

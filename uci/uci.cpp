@@ -224,12 +224,9 @@ int uci_command_line(int count, const char* const* words) {
   std::fflush(stdout);
   switch (result) {
     case COMMAND_DONE:
-    case COMMAND_QUIT:
-      return 0;
-    case COMMAND_FAILED:
-      return 1;
-    case COMMAND_UNKNOWN:
-      break;
+    case COMMAND_QUIT: return 0;
+    case COMMAND_FAILED: return 1;
+    case COMMAND_UNKNOWN: break;
   }
   std::fprintf(stderr,
                "unknown command: %s"

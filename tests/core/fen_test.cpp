@@ -34,15 +34,19 @@ TEST(Fen, StartPositionFields) {
 }
 
 TEST(Fen, EnPassantAndCastlingAreKeptOnlyWhenPossible) {
-  struct { const char* fen; int ep; int rights; } cases[] = {
+  struct {
+    const char* fen;
+    int ep;
+    int rights;
+  } cases[] = {
       {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3", sq("e3"), 15},
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq e3", NO_SQ, 15},     // no pawn in front
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq e3", NO_SQ, 15},      // no pawn in front
       {"rnbqkbnr/pppppppp/8/8/4P3/4N3/PPPP1PPP/RNBQKB1R b KQkq e3", NO_SQ, 15},  // square taken
-      {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPPNPPP/RNBQKB1R b KQkq e3", NO_SQ, 15},   // start square taken
-      {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e3", NO_SQ, 15},   // wrong side to move
+      {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPPNPPP/RNBQKB1R b KQkq e3", NO_SQ, 15},    // start square taken
+      {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e3", NO_SQ, 15},    // wrong side to move
       {"4k3/8/8/8/8/8/8/4K2R w KQkq -", NO_SQ, CASTLE_WK},                       // no rooks, no black king
       {"r3k2r/8/8/8/8/8/8/R4K1R w KQkq -", NO_SQ, CASTLE_BK | CASTLE_BQ},
-      {"r3k2r/8/8/8/8/8/8/R3K2R w", NO_SQ, 0},                                   // missing fields count as "-"
+      {"r3k2r/8/8/8/8/8/8/R3K2R w", NO_SQ, 0},  // missing fields count as "-"
   };
   for (const auto& c : cases) {
     auto pos = core_position(c.fen);
@@ -53,21 +57,21 @@ TEST(Fen, EnPassantAndCastlingAreKeptOnlyWhenPossible) {
 
 TEST(Fen, ImpossiblePositionsAreRejectedWhole) {
   const char* bad[] = {
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq -",            // 7 ranks
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq -",             // 7 ranks
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq -",  // 9 ranks
       "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",    // 9 squares
       "rnbqkbnr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",     // 7 squares
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRR w KQkq -",
-      "rnbqkbnr/ppppxppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",    // unknown letter
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq -",    // side
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",             // no side
-      "rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",    // no black king
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKKBNR w KQkq -",    // two white kings
-      "P3k3/8/8/8/8/8/8/4K3 w - -",                              // pawn on the last rank
+      "rnbqkbnr/ppppxppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",  // unknown letter
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq -",  // side
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",           // no side
+      "rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",  // no black king
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKKBNR w KQkq -",  // two white kings
+      "P3k3/8/8/8/8/8/8/4K3 w - -",                            // pawn on the last rank
       "4k3/8/8/8/8/8/8/p3K3 w - -",
-      "4k3/8/8/8/8/N7/PPPPPPPP/NNNNKNNN w - -",                  // 17 white men
-      "4k3/8/8/8/8/8/8/4R1K1 w - -",                             // black king in check, white to move
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq z9",   // en-passant field
+      "4k3/8/8/8/8/N7/PPPPPPPP/NNNNKNNN w - -",                 // 17 white men
+      "4k3/8/8/8/8/8/8/4R1K1 w - -",                            // black king in check, white to move
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq z9",  // en-passant field
       "",
   };
   for (const char* fen : bad) {
@@ -83,12 +87,16 @@ TEST(Fen, ImpossiblePositionsAreRejectedWhole) {
 }
 
 TEST(Fen, MoveListsStopAtTheFirstBadMove) {
-  struct { const char* text; const char* error_names; int played; } cases[] = {
+  struct {
+    const char* text;
+    const char* error_names;
+    int played;
+  } cases[] = {
       {"moves e2e4 e7e5 g1f3", nullptr, 3},
-      {"moves e2e4 e7e5 e1e3 g1f3", "e1e3", 2},   // illegal
-      {"moves e2e4 e7", "e7", 1},                 // unparsable
-      {"moves e2e4 i7i5", "i7i5", 1},             // off the board
-      {"moves e2e4 e7e5 e4e5q", "e4e5q", 2},      // promotion letter on a push that cannot promote
+      {"moves e2e4 e7e5 e1e3 g1f3", "e1e3", 2},  // illegal
+      {"moves e2e4 e7", "e7", 1},                // unparsable
+      {"moves e2e4 i7i5", "i7i5", 1},            // off the board
+      {"moves e2e4 e7e5 e4e5q", "e4e5q", 2},     // promotion letter on a push that cannot promote
   };
   for (const auto& c : cases) {
     auto pos = core_position(initial_fen);

@@ -33,7 +33,8 @@ TEST(KeyRandom, LongRunsMatchTheCLibraryHere) {
     key_random_t r;
     seed_key_random(r, seed);
     std::srand(seed);
-    for (int i = 0; i < 20000; ++i) ASSERT_EQ(next_key_random(r), static_cast<uint32_t>(std::rand())) << seed << " " << i;
+    for (int i = 0; i < 20000; ++i)
+      ASSERT_EQ(next_key_random(r), static_cast<uint32_t>(std::rand())) << seed << " " << i;
   }
 }
 #endif

@@ -9,7 +9,11 @@ using varnok_test::sq;
 
 // Each case: a position, a move, whether it is legal.
 TEST(Legality, HandPositions) {
-  struct { const char* fen; const char* move; int legal; } cases[] = {
+  struct {
+    const char* fen;
+    const char* move;
+    int legal;
+  } cases[] = {
       // En passant that would expose the king along the rank; legal when a third man blocks.
       {"8/8/8/KPp4r/8/8/8/7k w - c6", "b5c6", 0},
       {"8/8/8/KPpN3r/8/8/8/7k w - c6", "b5c6", 1},
@@ -66,17 +70,21 @@ TEST(Legality, PinsAndChecksOfTheSideToMove) {
 }
 
 TEST(Legality, PseudoLegalityOfMovesFromElsewhere) {
-  struct { const char* fen; move_t move; int ok; } cases[] = {
+  struct {
+    const char* fen;
+    move_t move;
+    int ok;
+  } cases[] = {
       {"4k3/P7/8/8/8/8/8/4K3 w - -", mv("a7a8"), 0},  // last rank without a promotion
       {"4k3/P7/8/8/8/8/8/4K3 w - -", mv("a7a8q"), 1},
-      {"4k3/8/8/8/8/P7/8/4K3 w - -", mv("a3a5"), 0},  // double push off the start row
+      {"4k3/8/8/8/8/P7/8/4K3 w - -", mv("a3a5"), 0},   // double push off the start row
       {"4k3/8/8/8/8/n7/P7/4K3 w - -", mv("a2a4"), 0},  // across an occupied square
       {"4k3/8/8/8/8/8/P7/4K3 w - -", mv("a2a4"), 1},
-      {"4k3/8/8/8/8/8/P7/4K3 w - -", mv("a2b3"), 0},   // diagonal onto an empty square
+      {"4k3/8/8/8/8/8/P7/4K3 w - -", mv("a2b3"), 0},  // diagonal onto an empty square
       {"4k3/8/8/pP6/8/8/8/4K3 w - a6", mv("b5a6"), 1},
       {"4k3/8/8/8/8/8/1P6/R3K3 w - -", mv("a1a3"), 1},
-      {"4k3/8/8/8/8/8/8/RN2K3 w - -", mv("a1c1"), 0},  // rook through a man
-      {"4k3/8/8/8/8/8/8/R3K3 w - -", mv("e1g1"), 0},   // no right
+      {"4k3/8/8/8/8/8/8/RN2K3 w - -", mv("a1c1"), 0},    // rook through a man
+      {"4k3/8/8/8/8/8/8/R3K3 w - -", mv("e1g1"), 0},     // no right
       {"4k3/8/8/8/8/8/8/RN2K2R w KQ -", mv("e1c1"), 0},  // b1 occupied
       {"4k3/8/8/8/8/8/8/R3K2R w KQ -", mv("e1c1"), 1},
       {"4k3/8/8/8/8/8/8/R3K2R w KQ -", mv("d4d5"), 0},   // empty origin
@@ -91,8 +99,8 @@ TEST(Legality, PseudoLegalityOfMovesFromElsewhere) {
       {"4k3/8/8/4p3/4P3/8/8/4K3 w - -", mv("e4e5"), 0},  // push onto a man
       {"4k3/8/8/3p4/4P3/8/8/4K3 w - -", mv("e4d5"), 1},
       {"4k3/8/8/4p3/8/5N2/8/4K3 w - -", mv("f3e5"), 1},
-      {"4k3/8/8/8/8/2N5/8/4K3 w - -", mv("c3c5"), 0},    // knight off its pattern
-      {"4k3/8/8/8/8/8/P7/4K3 w - -", mv("a2a5"), 0},     // pawn three squares
+      {"4k3/8/8/8/8/2N5/8/4K3 w - -", mv("c3c5"), 0},  // knight off its pattern
+      {"4k3/8/8/8/8/8/P7/4K3 w - -", mv("a2a5"), 0},   // pawn three squares
       // Two-square king words away from home, as killers and table moves of a
       // rook or queen become where the king now stands, while castling rights
       // remain: c8a8 has no square west of its destination.
@@ -114,8 +122,8 @@ TEST(Legality, PlayableMovesAreNamedPseudoLegalAndLegal) {
     bool ok;
   } cases[] = {
       {"4k3/8/8/8/8/8/4P3/4K3 w - -", mv("e2e4"), true},
-      {"4k3/8/8/8/8/8/4P3/4K3 w - -", 0, false},            // no move
-      {"4k3/8/8/8/8/8/4P3/4K3 w - -", mv("e2e5"), false},   // not pseudo-legal
+      {"4k3/8/8/8/8/8/4P3/4K3 w - -", 0, false},             // no move
+      {"4k3/8/8/8/8/8/4P3/4K3 w - -", mv("e2e5"), false},    // not pseudo-legal
       {"4k3/4r3/8/8/8/8/4B3/4K3 w - -", mv("e2d3"), false},  // the pinned bishop leaves the line
   };
   for (const auto& c : cases) {

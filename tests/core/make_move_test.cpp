@@ -125,7 +125,11 @@ TEST(MakeMove, CastlingMovesTheRookAndScoresTwenty) {
 }
 
 TEST(MakeMove, RightsLeaveWithRooksAndCaptures) {
-  struct { const char* fen; const char* move; int rights; } cases[] = {
+  struct {
+    const char* fen;
+    const char* move;
+    int rights;
+  } cases[] = {
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "a1a2", 14},
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "h1h8", 5},
       {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq -", "e8d8", 3},

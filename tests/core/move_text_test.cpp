@@ -24,12 +24,16 @@ TEST(MoveText, ParsingAcceptsOnlyLegalMovesWithTheirPromotion) {
     const char* text;
     move_t move;
   } cases[] = {
-      {"a7a8q", mv("a7a8q")}, {"a7b8n", mv("a7b8n")}, {"e1d1", mv("e1d1")},
-      {"a7a8", 0},            // a promotion without its piece
-      {"a7a8k", 0},           // no such promotion
-      {"e1e3", 0},            // not a move of the king
-      {"e1", 0},              {"e1d1q", 0}, {"i1d1", 0}, {"e9d1", 0},
+      {"a7a8q", mv("a7a8q")},
+      {"a7b8n", mv("a7b8n")},
+      {"e1d1", mv("e1d1")},
+      {"a7a8", 0},   // a promotion without its piece
+      {"a7a8k", 0},  // no such promotion
+      {"e1e3", 0},   // not a move of the king
+      {"e1", 0},
+      {"e1d1q", 0},
+      {"i1d1", 0},
+      {"e9d1", 0},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(parse_legal_move(*pos->board, c.text, std::strlen(c.text)), c.move) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(parse_legal_move(*pos->board, c.text, std::strlen(c.text)), c.move) << c.text;
 }

@@ -89,7 +89,8 @@ TEST(MoveGen, Evasions) {
   // A checking knight: its capture, and no blocking move.
   pos = core_position("4k3/8/8/8/8/5n2/5R2/4K3 w - -");
   ev = plain(generate(check_evasion_moves, *pos->board));
-  ev.erase(std::remove_if(ev.begin(), ev.end(), [](move_t m) { return move_from(m) == varnok_test::sq("e1"); }), ev.end());
+  ev.erase(std::remove_if(ev.begin(), ev.end(), [](move_t m) { return move_from(m) == varnok_test::sq("e1"); }),
+           ev.end());
   EXPECT_EQ(ev, moves_of({"f2f3"}));
   // A distant rook check: blocks include a double push landing between rook and king.
   pos = core_position("4k3/8/8/8/r6K/8/2P5/8 w - -");
@@ -137,7 +138,8 @@ TEST(ChecksGen, DiscoveriesAndExclusions) {
   // A knight between an own rook and the enemy king writes all its moves.
   auto pos = core_position("3k4/8/8/8/3N4/8/8/3RK3 w - -");
   auto checks = plain(generate(checks_and_material_moves, *pos->board));
-  EXPECT_EQ(std::count_if(checks.begin(), checks.end(), [](move_t m) { return move_from(m) == varnok_test::sq("d4"); }), 8);
+  EXPECT_EQ(std::count_if(checks.begin(), checks.end(), [](move_t m) { return move_from(m) == varnok_test::sq("d4"); }),
+            8);
   // A pawn on the rook's file keeps blocking: no push towards the king.
   pos = core_position("3k4/8/8/8/3P4/8/8/3RK3 w - -");
   checks = plain(generate(checks_and_material_moves, *pos->board));

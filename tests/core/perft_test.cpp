@@ -60,7 +60,11 @@ TEST(Perft, MatchesReferenceCountsWithAndWithoutVerify) {
 }
 
 TEST(Perft, SelfTestPositionsAtReducedDepth) {
-  struct { const char* fen; int depth; uint64_t count; } cases[] = {
+  struct {
+    const char* fen;
+    int depth;
+    uint64_t count;
+  } cases[] = {
       {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -", 3, 62379},
       {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 3, 97862},
       {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -", 5, 674624},

@@ -32,10 +32,15 @@ TEST(Text, ValuesAreReadLikeAtoiButSaturate) {
     const char* text;
     int64_t value;
   } cases[] = {
-      {"42", 42},          {"  \t-17x", -17},       {"+8", 8},
-      {"", 0},             {"x12", 0},              {"-", 0},
-      {"\n5", 0},          // only blanks and tabs come before the number
-      {"99999999999999999999", int64_t(1) << 40},  {"-99999999999999999999", -(int64_t(1) << 40)},
+      {"42", 42},
+      {"  \t-17x", -17},
+      {"+8", 8},
+      {"", 0},
+      {"x12", 0},
+      {"-", 0},
+      {"\n5", 0},  // only blanks and tabs come before the number
+      {"99999999999999999999", int64_t(1) << 40},
+      {"-99999999999999999999", -(int64_t(1) << 40)},
   };
   for (const auto& c : cases) EXPECT_EQ(read_value(c.text), c.value) << '"' << c.text << '"';
   EXPECT_EQ(clamp_to_int32(int64_t(1) << 40), INT32_MAX);
@@ -49,8 +54,16 @@ TEST(Text, WholeNumbersAreDigitsAloneWithinTheirRange) {
     bool ok;
     int value;
   } cases[] = {
-      {"1", true, 1},    {"64", true, 64},  {"007", true, 7},  {"0", false, 0},    {"65", false, 0},
-      {"", false, 0},    {"+5", false, 0},  {"-5", false, 0},  {" 5", false, 0},   {"5x", false, 0},
+      {"1", true, 1},
+      {"64", true, 64},
+      {"007", true, 7},
+      {"0", false, 0},
+      {"65", false, 0},
+      {"", false, 0},
+      {"+5", false, 0},
+      {"-5", false, 0},
+      {" 5", false, 0},
+      {"5x", false, 0},
       {"99999999999999999999", false, 0},
   };
   for (const auto& c : cases) {

@@ -92,8 +92,8 @@ TEST(Eval, StartPositionIsTheMoveBonusEitherSideToMove) {
 TEST(Eval, HandWorkedPositions) {
   struct case_t {
     const char* fen;
-    int at_phase_0;    // middle game sum + 10
-    int as_set_up;     // the real phase (pure end game here): end game sum + 10
+    int at_phase_0;  // middle game sum + 10
+    int as_set_up;   // the real phase (pure end game here): end game sum + 10
   };
   const case_t cases[] = {
       // Kd6 vs Kd8: shelter rows cancel, pst mid 20021 - 19951 = 70, end 20005 - 19994 = 11.

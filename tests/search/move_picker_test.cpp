@@ -19,7 +19,6 @@ using varnok_test::sq;
 
 namespace {
 
-
 struct handed_t {
   move_t move;
   int stage;
@@ -179,7 +178,8 @@ TEST(MovePicker, PeekingAheadChangesNothingHandedOut) {
         auto p = make_position(fen);
         // Distinct history scores, so that the quiet list is ordered by them.
         for (int from = 0; from < 64; ++from)
-          for (int to = 0; to < 64; ++to) p->history[p->board->side][from][to] = int16_t((from * 37 + to * 11) % 200 - 100);
+          for (int to = 0; to < 64; ++to)
+            p->history[p->board->side][from][to] = int16_t((from * 37 + to * 11) % 200 - 100);
         move_t list[MAX_MOVES];
         int n = 0;
         material_moves(*p->board, list, &n, true);

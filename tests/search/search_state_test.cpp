@@ -15,9 +15,9 @@ TEST(SearchState, ScoreTexts) {
   struct {
     int score;
     const char* text;
-  } cases[] = {{29999, "mate 1"},   {29997, "mate 2"},      {29995, "mate 3"},     {-29998, "mate -1"},
-               {-30000, "mate 0"},  {29863, "cp 29863"},    {29864, "mate 68"},    {-29879, "cp -29879"},
-               {-29880, "mate -60"}, {0, "cp 0"},           {-45, "cp -45"}};
+  } cases[] = {{29999, "mate 1"},    {29997, "mate 2"},   {29995, "mate 3"},  {-29998, "mate -1"},
+               {-30000, "mate 0"},   {29863, "cp 29863"}, {29864, "mate 68"}, {-29879, "cp -29879"},
+               {-29880, "mate -60"}, {0, "cp 0"},         {-45, "cp -45"}};
   for (const auto& c : cases) {
     char buf[32];
     score_text(c.score, buf, sizeof buf);

@@ -164,7 +164,8 @@ TEST(SearchControl, PonderSearchWaitsForPonderhit) {
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(done);
   EXPECT_EQ(before.find("bestmove "), std::string::npos) << "a finished pondering search waits: " << before;
-  EXPECT_NE(out.find("bestmove "), std::string::npos) << "ponderhit after the main thread is done ends the search at once" << out;
+  EXPECT_NE(out.find("bestmove "), std::string::npos)
+      << "ponderhit after the main thread is done ends the search at once" << out;
 }
 
 TEST(SearchControl, GoDuringAnInfiniteSearchStopsItFirst) {

@@ -42,7 +42,8 @@ TEST(TimeControl, OverheadMovetimeAndFloor) {
   struct {
     int32_t time, overhead, after;
   } overheads[] = {{10000, 0, 10000}, {10000, 1000, 9000}, {300, 5000, 1}, {1, 5000, 1}, {0, 5000, 0}, {-7, 100, -7}};
-  for (const auto& c : overheads) EXPECT_EQ(clock_after_overhead(c.time, c.overhead), c.after) << c.time << " " << c.overhead;
+  for (const auto& c : overheads)
+    EXPECT_EQ(clock_after_overhead(c.time, c.overhead), c.after) << c.time << " " << c.overhead;
   EXPECT_EQ(movetime_limit(1000), 850u);
   EXPECT_EQ(movetime_limit(150), 1u);
   EXPECT_EQ(movetime_limit(1), 1u);

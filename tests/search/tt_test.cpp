@@ -19,14 +19,15 @@ std::string resize(uint64_t mb) {
   return testing::internal::GetCapturedStdout();
 }
 
-
 }  // namespace
 
 TEST(TranspositionTable, SizeIsTheLargestPowerOfTwoWithinTheRequest) {
   struct {
     uint64_t mb, entries;
     const char* line;
-  } cases[] = {{128, 8388608, "hash=128MB\n"}, {100, 4194304, "hash=64MB\n"}, {1, 65536, "hash=1MB\n"},
+  } cases[] = {{128, 8388608, "hash=128MB\n"},
+               {100, 4194304, "hash=64MB\n"},
+               {1, 65536, "hash=1MB\n"},
                {3, 131072, "hash=2MB\n"}};
   for (const auto& c : cases) {
     EXPECT_EQ(resize(c.mb), c.line);

@@ -43,9 +43,7 @@ std::vector<std::string> tester_words(const std::string& line) {
   return words;
 }
 
-bool all_digits(const std::string& w) {
-  return !w.empty() && w.find_first_not_of("0123456789") == std::string::npos;
-}
+bool all_digits(const std::string& w) { return !w.empty() && w.find_first_not_of("0123456789") == std::string::npos; }
 
 // The number in the forms "N name", "name N" and "first second N", -1 when
 // the line has none.
@@ -54,8 +52,7 @@ long long figure(const std::vector<std::string>& w, const std::string& name, con
   for (size_t i = 0; i < w.size(); ++i) {
     if (w[i] == name && i > 0 && all_digits(w[i - 1])) return std::stoll(w[i - 1]);
     if (w[i] == name && i + 1 < w.size() && all_digits(w[i + 1])) return std::stoll(w[i + 1]);
-    if (w[i] == first && i + 2 < w.size() && w[i + 1] == second && all_digits(w[i + 2]))
-      return std::stoll(w[i + 2]);
+    if (w[i] == first && i + 2 < w.size() && w[i + 1] == second && all_digits(w[i + 2])) return std::stoll(w[i + 2]);
   }
   return -1;
 }

@@ -79,7 +79,6 @@ std::vector<std::string> run_script(const std::string& script, int timeout_ms = 
 // Start the engine with arguments and no input; return every line it writes
 // (standard output and error) and put its exit status in *status (-1 when it
 // had to be killed after timeout_ms).
-std::vector<std::string> run_command_line(const std::vector<std::string>& args, int* status,
-                                          int timeout_ms = 60000);
+std::vector<std::string> run_command_line(const std::vector<std::string>& args, int* status, int timeout_ms = 60000);
 
 }  // namespace varnok_test

@@ -31,11 +31,11 @@ namespace {
 using lines_t = std::vector<std::string>;
 
 const char* const MIDDLEGAME = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8";
-const char* const MATE_IN_2 = "1r4k1/5ppp/8/8/8/8/4RPPP/4R1K1 w - -";    // e2e8 b8e8 e1e8
+const char* const MATE_IN_2 = "1r4k1/5ppp/8/8/8/8/4RPPP/4R1K1 w - -";     // e2e8 b8e8 e1e8
 const char* const MATE_IN_3 = "1rr3k1/5ppp/8/8/8/4Q3/4RPPP/4R1K1 w - -";  // e3e8 c8e8 e2e8 b8e8 e1e8
 const char* const MATED_IN_1 = "1r2R1k1/5ppp/8/8/8/8/5PPP/4R1K1 b - -";   // b8e8 e1e8
-const char* const ONE_MOVE = "k7/8/8/8/8/8/1q6/K7 w - -";                   // a1b2 only
-const char* const KING_IN_CORNER = "k7/8/8/8/8/8/8/K7 w - -";               // a1a2 a1b1 a1b2
+const char* const ONE_MOVE = "k7/8/8/8/8/8/1q6/K7 w - -";                 // a1b2 only
+const char* const KING_IN_CORNER = "k7/8/8/8/8/8/8/K7 w - -";             // a1a2 a1b1 a1b2
 
 // An extended info line, word by word.
 struct info_t {
@@ -135,13 +135,15 @@ TEST(Extended, UciReplyAddsThreeOptionsAfterThePlainOnes) {
   send(e, "uci\n");
   lines_t seen;
   ASSERT_TRUE(read_until(e, "uciok", nullptr, &seen));
-  const lines_t expected = {"id name Varnok 0.4 " + std::string(varnok::BUILD_TAG), "id author Tolvarin",
+  const lines_t expected = {"id name Varnok 0.4 " + std::string(varnok::BUILD_TAG),
+                            "id author Tolvarin",
                             "option name Hash type spin default 128 min 1 max 32768",
                             "option name Threads type spin default 1 min 1 max 128",
                             "option name Ponder type check default false",
                             "option name MultiPV type spin default 1 min 1 max 256",
                             "option name Move Overhead type spin default 0 min 0 max 5000",
-                            "option name Clear Hash type button", "uciok"};
+                            "option name Clear Hash type button",
+                            "uciok"};
   EXPECT_EQ(seen, expected);
   send(e, "quit\n");
   EXPECT_EQ(finish(e), 0);

@@ -118,8 +118,10 @@ TEST(Go, NodesMateAndSearchmoves) {
     EXPECT_EQ(max_time, c.max_time) << c.args;
     EXPECT_EQ(infinite, c.infinite) << c.args;
     EXPECT_EQ(pondering, c.pondering) << c.args;
-    EXPECT_EQ(out.find("info string searchmoves") != std::string::npos, std::string(c.args).find("e2e5") != std::string::npos)
-        << c.args << "\n" << out;
+    EXPECT_EQ(out.find("info string searchmoves") != std::string::npos,
+              std::string(c.args).find("e2e5") != std::string::npos)
+        << c.args << "\n"
+        << out;
   }
 }
 

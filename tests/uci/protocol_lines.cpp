@@ -14,8 +14,8 @@ bool is_number(const std::string& w, bool sign) {
 }
 
 bool is_move_word(const std::string& w) {
-  return (w.size() == 4 || (w.size() == 5 && std::strchr("nbrq", w[4]))) && w[0] >= 'a' && w[0] <= 'h' &&
-         w[1] >= '1' && w[1] <= '8' && w[2] >= 'a' && w[2] <= 'h' && w[3] >= '1' && w[3] <= '8';
+  return (w.size() == 4 || (w.size() == 5 && std::strchr("nbrq", w[4]))) && w[0] >= 'a' && w[0] <= 'h' && w[1] >= '1' &&
+         w[1] <= '8' && w[2] >= 'a' && w[2] <= 'h' && w[3] >= '1' && w[3] <= '8';
 }
 
 std::vector<std::string> words_of(const std::string& line) {

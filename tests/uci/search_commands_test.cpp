@@ -40,10 +40,10 @@ using clock_type = std::chrono::steady_clock;
 using lines_t = std::vector<std::string>;
 
 // Positions made for these tests (checked with the engine and a peer engine).
-const char* const MATE_IN_1 = "6k1/5ppp/8/8/8/8/8/R5K1 w - -";          // a1a8
-const char* const MATE_IN_2 = "1r4k1/5ppp/8/8/8/8/4RPPP/4R1K1 w - -";    // e2e8 b8e8 e1e8
+const char* const MATE_IN_1 = "6k1/5ppp/8/8/8/8/8/R5K1 w - -";            // a1a8
+const char* const MATE_IN_2 = "1r4k1/5ppp/8/8/8/8/4RPPP/4R1K1 w - -";     // e2e8 b8e8 e1e8
 const char* const MATE_IN_3 = "1rr3k1/5ppp/8/8/8/4Q3/4RPPP/4R1K1 w - -";  // e3e8 c8e8 e2e8 b8e8 e1e8
-const char* const MATED_IN_1 = "1r2R1k1/5ppp/8/8/8/8/5PPP/4R1K1 b - -";  // after e2e8 above: b8e8 e1e8
+const char* const MATED_IN_1 = "1r2R1k1/5ppp/8/8/8/8/5PPP/4R1K1 b - -";   // after e2e8 above: b8e8 e1e8
 const char* const CHECKMATED = "7k/6Q1/6K1/8/8/8/8/8 b - -";
 
 long long ms_since(clock_type::time_point t) {
@@ -55,7 +55,8 @@ lines_t lines_for(engine_process_t& e, int ms) {
   lines_t seen;
   const auto end = clock_type::now() + std::chrono::milliseconds(ms);
   std::string line;
-  for (long long left; (left = std::chrono::duration_cast<std::chrono::milliseconds>(end - clock_type::now()).count()) > 0;)
+  for (long long left;
+       (left = std::chrono::duration_cast<std::chrono::milliseconds>(end - clock_type::now()).count()) > 0;)
     if (read_line(e, line, static_cast<int>(left))) seen.push_back(line);
   return seen;
 }
@@ -165,8 +166,9 @@ TEST(SearchCommands, InfiniteAndPonderingSearchesWaitAsleepUntilTold) {
 // 2. A "go" over any running search ends it as "stop" does (its move is
 // printed first) and the loop keeps answering.
 TEST(SearchCommands, GoOverARunningSearchEndsItFirst) {
-  const char* const firsts[] = {"go depth 60",  "go infinite", "go ponder wtime 60000 btime 60000",
-                                "go movetime 60000", "go nodes 900000000", "go mate 1", "go wtime 60000 btime 60000"};
+  const char* const firsts[] = {
+      "go depth 60",        "go infinite", "go ponder wtime 60000 btime 60000", "go movetime 60000",
+      "go nodes 900000000", "go mate 1",   "go wtime 60000 btime 60000"};
   const char* const fen = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -";
   for (int same_write = 0; same_write < 2; ++same_write) {
     for (const char* first : firsts) {
@@ -315,7 +317,9 @@ TEST(SearchCommands, SearchmovesRestrictsTheRootMoves) {
       {start, "go depth 5 searchmoves a2a3", {"a2a3"}, ""},
       {start, "go depth 5 searchmoves a2a3 h2h3", {"a2a3", "h2h3"}, ""},
       {start, "go depth 5 searchmoves e2e5 a2a3", {"a2a3"}, "info string searchmoves: not legal here, left out: e2e5"},
-      {start, "go depth 5 searchmoves e2e5 e7e5", {},
+      {start,
+       "go depth 5 searchmoves e2e5 e7e5",
+       {},
        "info string searchmoves: not legal here, left out: e2e5 e7e5; searching every move"},
       {start, "go searchmoves g1f3 b1c3 depth 4", {"g1f3", "b1c3"}, ""},
       {start, "go infinite searchmoves d2d4", {"d2d4"}, ""},
@@ -452,8 +456,7 @@ TEST(SearchCommands, SearchesUnderAnAddressSpaceLimit) {
   std::string line;
   ASSERT_TRUE(read_until(e, "hash=", &line));
   EXPECT_EQ(line, "hash=128MB");
-  const char* const searches[] = {"setoption name Threads value 1\ngo depth 5\n",
-                                  "go wtime 1000 btime 1000\n",
+  const char* const searches[] = {"setoption name Threads value 1\ngo depth 5\n", "go wtime 1000 btime 1000\n",
                                   "setoption name Threads value 4\ngo depth 6\n"};
   const char* const fen = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3";
   for (const char* go : searches) {
@@ -512,8 +515,8 @@ TEST(SearchCommands, SearchesOrEndsCleanlyUnderEveryAddressLimit) {
 #ifdef VARNOK_SANITIZED
   GTEST_SKIP() << "the sanitizers' shadow memory needs far more address space";
 #endif
-  const int limits_kb[] = {160000, 100000, 60000, 40000, 32000, 30000, 28000, 27000, 26000, 25000,
-                           24000,  23000,  22000, 21000, 20000, 19000, 18000};
+  const int limits_kb[] = {160000, 100000, 60000, 40000, 32000, 30000, 28000, 27000, 26000,
+                           25000,  24000,  23000, 22000, 21000, 20000, 19000, 18000};
   int searched = 0, refused = 0;
   for (int kb : limits_kb) {
     const std::string context = "ulimit -v " + std::to_string(kb);

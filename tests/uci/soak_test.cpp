@@ -101,13 +101,13 @@ struct soak_t {
     std::vector<move_t> allowed;
   };
   std::deque<owed_t> searches;
-  int readies = 0;               // "isready" still without "readyok"
+  int readies = 0;  // "isready" still without "readyok"
   int total_goes = 0, total_readies = 0;
-  std::string transcript;        // commands of the current sequence
-  std::string fault;             // first fault seen
+  std::string transcript;  // commands of the current sequence
+  std::string fault;       // first fault seen
   std::vector<std::string> fens = epd_fens();
 
-  bool left_running = false;     // a search the next "go" must stop
+  bool left_running = false;  // a search the next "go" must stop
 
   explicit soak_t(unsigned seed) : rng(seed) {}
   ~soak_t() {

@@ -80,8 +80,7 @@ TEST(Uci, PerftCommand) {
   EXPECT_EQ(out[1], "specify depth");
   EXPECT_EQ(out[2], "specify depth");
   EXPECT_EQ(out[3].rfind("info string perft depth 500", 0), 0u) << out[3];
-  EXPECT_TRUE(matches(out[4], "perft(3)=8902, time: #ms, nps: # (no hashing, bulk counting)"))
-      << out[4];
+  EXPECT_TRUE(matches(out[4], "perft(3)=8902, time: #ms, nps: # (no hashing, bulk counting)")) << out[4];
 }
 
 TEST(Uci, PositionCommands) {
