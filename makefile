@@ -9,7 +9,9 @@
 #   make -j EXE=varnok-arm64 CXX=aarch64-linux-gnu-g++
 #                                    Linux ARM64 (also with POPCNT=1)
 #   make wasm                        WebAssembly with Debian's emscripten: varnok.js, varnok.wasm
-#                                    and varnok.worker.js (`node varnok.js` runs it; EMXX=em++)
+#                                    and varnok.worker.js (threads; `node varnok.js` runs it), and
+#                                    varnok-single.js and varnok-single.wasm (one thread, for pages
+#                                    without SharedArrayBuffer; `node varnok-single.js`); EMXX=em++
 #   make package                     the npm package packages/varnok-wasm/ with those files,
 #                                    and its tarball (npm pack) in release/
 #   make web                         the page web/dist/ (play and analyse in a browser), with
@@ -120,17 +122,28 @@ endif
 # JavaScript event loop stays free to pass input and output, see
 # uci/wasm_host.js); the memory grows with Hash up to 2 GB. It runs under node
 # and in a web worker, the two places that can host an engine that blocks.
+#
+# The single build has no threads, for the pages that cannot share memory
+# (not cross-origin isolated): VARNOK_SINGLE_THREAD searches on the command
+# loop's thread, which lets the event loop run now and then (emscripten_sleep,
+# hence ASYNCIFY, with room for the locals of the deepest line) to hear its
+# input. Threads stays 1.
 EMXX ?= em++
 WASM_DIR := build-make/wasm
 WASM_OBJECTS := $(patsubst %.cpp,$(WASM_DIR)/%.o,$(SOURCES))
 WASM_FLAGS = -O3 -DNDEBUG -flto -pthread
-WASM_LINK = -sENVIRONMENT=node,worker -sPROXY_TO_PTHREAD -sEXIT_RUNTIME=1 -sPTHREAD_POOL_SIZE=4 \
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sMAXIMUM_MEMORY=2147483648 \
+WASM_MEMORY = -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sMAXIMUM_MEMORY=2147483648
+WASM_LINK = -sENVIRONMENT=node,worker -sPROXY_TO_PTHREAD -sEXIT_RUNTIME=1 -sPTHREAD_POOL_SIZE=4 $(WASM_MEMORY) \
   -sEXPORTED_RUNTIME_METHODS=ccall -Wno-pthreads-mem-growth --pre-js uci/wasm_host.js
+SINGLE_DIR := build-make/wasm-single
+SINGLE_OBJECTS := $(patsubst %.cpp,$(SINGLE_DIR)/%.o,$(SOURCES))
+SINGLE_FLAGS = -O3 -DNDEBUG -flto -DVARNOK_SINGLE_THREAD
+SINGLE_LINK = -sENVIRONMENT=node,worker -sASYNCIFY -sASYNCIFY_STACK_SIZE=1048576 -sTOTAL_STACK=8388608 \
+  -sEXIT_RUNTIME=1 $(WASM_MEMORY) --pre-js uci/wasm_host.js
 # Debian's emscripten finds its JavaScript modules (acorn) there.
 wasm: export NODE_PATH := $(if $(NODE_PATH),$(NODE_PATH):)/usr/share/nodejs
 
-wasm: varnok.js
+wasm: varnok.js varnok-single.js
 
 varnok.js: $(WASM_OBJECTS) uci/wasm_host.js
 	$(EMXX) $(WASM_FLAGS) $(CXXFLAGS) $(LDFLAGS) $(WASM_LINK) -o $@ $(WASM_OBJECTS)
@@ -139,10 +152,18 @@ $(WASM_DIR)/%.o: %.cpp
 	@mkdir -p $(dir $@)
 	$(EMXX) $(STD) $(WASM_FLAGS) $(WARNINGS) $(CXXFLAGS) -MMD -MP -c $< -o $@
 
+varnok-single.js: $(SINGLE_OBJECTS) uci/wasm_host.js
+	$(EMXX) $(SINGLE_FLAGS) $(CXXFLAGS) $(LDFLAGS) $(SINGLE_LINK) -o $@ $(SINGLE_OBJECTS)
+
+$(SINGLE_DIR)/%.o: %.cpp
+	@mkdir -p $(dir $@)
+	$(EMXX) $(STD) $(SINGLE_FLAGS) $(WARNINGS) $(CXXFLAGS) -MMD -MP -c $< -o $@
+
 # The npm package: the WebAssembly files beside its module (packages/varnok-wasm/).
 PACKAGE := packages/varnok-wasm
+WASM_FILES := varnok.js varnok.wasm varnok.worker.js varnok-single.js varnok-single.wasm
 package: wasm
-	cp varnok.js varnok.wasm varnok.worker.js LICENSE $(PACKAGE)/
+	cp $(WASM_FILES) LICENSE $(PACKAGE)/
 	mkdir -p release
 	cd $(PACKAGE) && npm pack --silent --pack-destination ../../release
 
@@ -164,7 +185,7 @@ QEMU_ARM64 ?= qemu-aarch64
 CHECK = python3 tests/platform_test.py --reference $(RELEASE)-linux-x86-64 --
 
 release:
-	rm -rf release build-make/wasm varnok.js varnok.wasm varnok.worker.js
+	rm -rf release build-make/wasm build-make/wasm-single $(WASM_FILES)
 	mkdir -p release
 	$(MAKE) EXE=$(RELEASE)-linux-x86-64 CXX=g++ LDFLAGS=-static
 	$(MAKE) EXE=$(RELEASE)-linux-x86-64-popcnt CXX=g++ POPCNT=1 LDFLAGS=-static
@@ -173,7 +194,7 @@ release:
 	$(MAKE) EXE=$(RELEASE)-windows-x86-64-popcnt.exe CXX=$(WINDOWS_CXX) POPCNT=1
 	$(MAKE) wasm
 	mkdir -p $(RELEASE)-wasm
-	cp varnok.js varnok.wasm varnok.worker.js LICENSE $(RELEASE)-wasm/
+	cp $(WASM_FILES) LICENSE $(RELEASE)-wasm/
 	$(MAKE) package
 	tar -C release -czf $(RELEASE)-wasm.tar.gz varnok-$(VERSION)-wasm
 	$(MAKE) --output-sync=target release-checks
@@ -186,7 +207,7 @@ release:
 # checks run one after the other: two engines ending at once under one wine
 # server come back killed now and then (status -9), which Windows itself
 # does not do.
-RELEASE_CHECKS := check-linux check-linux-popcnt check-arm64 check-windows check-wasm
+RELEASE_CHECKS := check-linux check-linux-popcnt check-arm64 check-windows check-wasm check-wasm-single
 .PHONY: release-checks $(RELEASE_CHECKS)
 release-checks: $(RELEASE_CHECKS)
 check-linux:
@@ -200,9 +221,10 @@ check-windows:
 	WINEDEBUG=-all $(CHECK) $(WINE) $(RELEASE)-windows-x86-64-popcnt.exe
 check-wasm:
 	$(CHECK) node $(RELEASE)-wasm/varnok.js
+check-wasm-single:
+	$(subst --reference,--one-thread --reference,$(CHECK)) node $(RELEASE)-wasm/varnok-single.js
 
 clean:
-	rm -rf build-make $(EXE) varnok.js varnok.wasm varnok.worker.js release web/dist \
-	  $(PACKAGE)/varnok.js $(PACKAGE)/varnok.wasm $(PACKAGE)/varnok.worker.js $(PACKAGE)/LICENSE
+	rm -rf build-make $(EXE) $(WASM_FILES) release web/dist $(addprefix $(PACKAGE)/,$(WASM_FILES) LICENSE)
 
--include $(OBJECTS:.o=.d) $(WASM_OBJECTS:.o=.d)
+-include $(OBJECTS:.o=.d) $(WASM_OBJECTS:.o=.d) $(SINGLE_OBJECTS:.o=.d)

@@ -1,6 +1,7 @@
 // The engine's speed in the page, in headless Chromium, against the native
 // build on the same machine: `bench` (one thread) and `go movetime` from the
-// start position with 1 and more threads. Pin it, as every benchmark:
+// start position with 1 and more threads, then `bench` on a page that is not
+// cross-origin isolated (the build without threads). Pin it, as every benchmark:
 //   make web && taskset -c 2-4 node bench/browser_nps.mjs [native binary] [threads...]
 import { execFileSync, spawn } from 'node:child_process';
 import { serve } from '../web/serve.mjs';
@@ -40,7 +41,15 @@ for (const t of threadCounts) {
   const nativeGo = lastNps(await nativeLines(go.join('\n') + '\n'));
   rows.push([`go movetime ${MOVETIME_MS}, ${t} thread${t > 1 ? 's' : ''}`, pageGo, nativeGo]);
 }
+// A page that is not cross-origin isolated: the build without threads.
+const plain = await serve(0, { isolated: false });
+const plainPage = await browser.newPage();
+await plainPage.goto(`http://127.0.0.1:${plain.address().port}/`);
+await plainPage.waitForSelector('body[data-engine="ready"]', { timeout: 30000 });
+const single = await plainPage.evaluate(() => window.varnok.session.command(['bench'], (x) => x.startsWith('Nodes/second')));
+rows.push(['bench, 1 thread, page not isolated (build without threads)', benchNps(single), nativeBench]);
 await browser.close();
 server.close();
+plain.close();
 console.log('| search | Chromium nps | native nps | Chromium / native |\n|---|---|---|---|');
 for (const [what, p, n] of rows) console.log(`| ${what} | ${p} | ${n} | ${(p / n).toFixed(2)} |`);

@@ -28,18 +28,21 @@ namespace varnok {
 
 namespace {
 
+bool driver_running = false;  // a search was handed to the driver and not yet awaited (command loop only)
+
+#ifndef VARNOK_SINGLE_THREAD
 // The driver: one thread, started with the engine and kept, that runs each
 // search from "go" to its best move. "go" hands it search number go_id; it
 // sets answered_id to that number once the best move is out.
 wake_word_t go_id{0};
 wake_word_t answered_id{0};
-bool driver_running = false;  // a search was handed to the driver and not yet awaited (command loop only)
 
 constexpr int POLL_MS = 2;  // the passed hard limit is tested this often until it ends the search
 // A search with a hard limit below this (ms) is searched by the main search
 // thread alone: waking helpers costs it more than they could give back in so
 // short a time.
 constexpr uint64_t HELPERS_MIN_HARD_LIMIT = 20;
+#endif
 
 // Prepare record i for a search of the game position.
 void prepare_record(position_t& r, const position_t& game, int i) {
@@ -86,6 +89,18 @@ void prepare_search() {
   for (std::atomic<int32_t>& c : shared_search_depth_cnt) c.store(0, std::memory_order_relaxed);
   for (int i = 0; i < search_settings.max_threads; ++i) prepare_record(search_settings.thread_positions[i], game, i);
 }
+
+// The best move of the search that has ended, with the reply to it.
+void print_answer() {
+  // The main search thread always completes depth 1: pv holds a searched
+  // move unless the root has no legal move.
+  move_t best = pv[0][0], reply = pv[0][1];
+  if ((reply & MOVE_MASK) == 0 && (best & MOVE_MASK) != 0)
+    reply = table_reply(search_settings.thread_positions[0], best);
+  print_best_move(best, reply);
+}
+
+#ifndef VARNOK_SINGLE_THREAD
 
 // Asleep until the search threads are to stop: the main search thread ends
 // its iterations, a limit or "stop" asks them to, or the hard limit passes
@@ -140,13 +155,7 @@ void drive_search() {
     return !st.infinite.load(std::memory_order_relaxed) && !st.pondering.load(std::memory_order_relaxed);
   });
   lock.unlock();
-
-  // The main search thread always completes depth 1: pv holds a searched
-  // move unless the root has no legal move.
-  move_t best = pv[0][0], reply = pv[0][1];
-  if ((reply & MOVE_MASK) == 0 && (best & MOVE_MASK) != 0)
-    reply = table_reply(search_settings.thread_positions[0], best);
-  print_best_move(best, reply);
+  print_answer();
 }
 
 void* run_driver(void*) {
@@ -169,13 +178,52 @@ void join_driver() {
   driver_running = false;
 }
 
+// Hand the prepared search to the driver.
+void drive() {
+  driver_running = true;
+  go_id.fetch_add(1, std::memory_order_release);
+  go_id.notify_all();
+}
+
+#else  // VARNOK_SINGLE_THREAD
+
+// Without threads "go" drives the search itself, on the command loop's
+// thread: the search, then (for a search that answers only when told) the
+// wait for "stop" or "ponderhit", then the best move. The input that comes
+// meanwhile is heard through search_settings.poll, which also carries out
+// "stop" and "ponderhit"; the hard limit is watched at the nodes.
+constexpr int TOLD_POLL_MS = 5;  // how long each turn of the host lasts while the search waits to be told
+
+void drive() {
+  search_status_t& st = search_status;
+  st.node_checks = 1;  // the poll
+  st.time_index.store(0, std::memory_order_relaxed);
+  st.start_time = now_ms();
+  driver_running = true;
+  run_main_search_here();
+  while (st.infinite.load(std::memory_order_relaxed) || st.pondering.load(std::memory_order_relaxed))
+    search_settings.poll(TOLD_POLL_MS);
+  print_answer();
+  driver_running = false;
+}
+
+// The best move is out when "go" returns; the commands that end the search
+// from the poll find it still running and leave the rest to drive.
+void join_driver() {}
+
+#endif  // VARNOK_SINGLE_THREAD
+
 }  // namespace
 
 bool start_driver() {
+#ifdef VARNOK_SINGLE_THREAD
+  return true;  // no driver: "go" drives its search itself
+#else
   static bool started = false;
   static pthread_t driver;
   if (!started) started = start_thread(driver, run_driver, nullptr, SMALL_STACK_BYTES);
   return started;
+#endif
 }
 
 void wait_for_search() {
@@ -207,9 +255,7 @@ void start_search(const search_limits_t& limits) {
   st.multi_pv = search_settings.multi_pv;
 
   prepare_search();
-  driver_running = true;
-  go_id.fetch_add(1, std::memory_order_release);
-  go_id.notify_all();
+  drive();
 }
 
 void stop_command() {

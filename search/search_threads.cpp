@@ -77,10 +77,16 @@ bool start_main_search_thread(search_entry_t entry) {
   if (pool.count > 0) return true;
   pool.entry = entry;
   pool.first_search_id = pool.search_id.load(std::memory_order_relaxed);
+#ifndef VARNOK_SINGLE_THREAD
   if (!start_search_thread(0)) return false;
+#endif
   pool.count = 1;
   return true;
 }
+
+#ifdef VARNOK_SINGLE_THREAD
+void run_main_search_here() { pool.entry(&search_settings.thread_positions[0]); }
+#endif
 
 int start_search_threads(int n) {
   end_helpers();

@@ -46,7 +46,15 @@ using search_entry_t = void (*)(position_t* record);
 
 // Start the main search thread, which (like every helper) runs `entry` for
 // each search; once per process, at start-up. False when it cannot be created.
+// In the build without threads no thread is started: the command loop's own
+// thread is the main search thread (run_main_search_here).
 bool start_main_search_thread(search_entry_t entry);
+
+#ifdef VARNOK_SINGLE_THREAD
+// Run the search on record 0 on the calling thread (the command loop's); the
+// records are prepared.
+void run_main_search_here();
+#endif
 
 // End the helper threads (the caller has made sure none is in a search) and
 // start helpers for records 1 to n - 1, as many as can be created. Returns the

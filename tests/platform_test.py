@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A built engine on another platform, checked through its binary as a user runs it.
 
-    platform_test.py [--reference NATIVE] [--no-bench] -- RUNNER... BINARY
+    platform_test.py [--reference NATIVE] [--no-bench] [--one-thread] -- RUNNER... BINARY
 
 RUNNER is what starts the binary there (wine, qemu-aarch64 -L ..., node), or
 nothing for a native binary. Checks:
@@ -12,6 +12,9 @@ nothing for a native binary. Checks:
   - with --reference, bad input gets the same answers as from the reference
     binary (times and speeds left out), and the command line the same statuses;
   - the perft self-test (`test`) finds no errors.
+With --one-thread the engine is one that cannot start threads (the WebAssembly
+build without them): Threads above 1 is answered as when threads cannot be
+created, one thread searching.
 Prints the bench count and its time; exits 1 on the first failure.
 """
 import os
@@ -123,12 +126,25 @@ def run(argv, timeout):
 BESTMOVE = r"bestmove [a-h][1-8][a-h][1-8][nbrq]?( ponder [a-h][1-8][a-h][1-8][nbrq]?)?$"
 
 
+ONE_THREAD = False  # --one-thread
+
+
+def threads_answer(threads):
+    """The lines that answer "setoption name Threads value N" (1 <= N)."""
+    if ONE_THREAD and threads > 1:
+        return ["info string 1 of %d search threads could be started" % threads, "threads=1"]
+    return ["threads=%d" % threads]
+
+
 def session(command, line_end, threads):
     e = Engine(command, line_end)
     e.send("uci")
     e.wait_for("uciok$")
     e.send("setoption name Threads value %d" % threads)
-    e.wait_for("threads=%d$" % threads, start=3)
+    answer = threads_answer(threads)
+    at = e.wait_for(re.escape(answer[-1]) + "$", start=3)
+    if e.lines[at - len(answer) + 1:at + 1] != answer:
+        fail("Threads %d answered %r" % (threads, e.lines[at - len(answer) + 1:at + 1]))
     e.send("isready")
     e.wait_for("readyok$")
     e.send("position startpos moves e2e4 e7e5 g1f3")
@@ -201,9 +217,12 @@ BAD_INPUT = [
 ]
 
 
-def normalised(lines):
+def normalised(lines, reference=False):
     out = []
     for l in lines:
+        if reference and l == "threads=3":  # the one Threads above 1 in BAD_INPUT
+            out += threads_answer(3)
+            continue
         l = re.sub(r"\bnodes \d+", "nodes N", l)  # the keys come from the clock
         l = re.sub(r"\b(NO-)?POPCNT\b", "TAG", l)
         l = re.sub(r"\b(time|nps)( :)? -?\d+", r"\1 T", l)
@@ -212,7 +231,7 @@ def normalised(lines):
     return out
 
 
-def answers(command, line_end="\n"):
+def answers(command, line_end="\n", reference=False):
     """The answers to BAD_INPUT; each search is waited for, so that no speed shows in the order."""
     e = Engine(command, line_end)
     searches = 0
@@ -222,13 +241,14 @@ def answers(command, line_end="\n"):
             searches += 1
             e.wait_count("bestmove", searches)
     status = e.close_and_wait()
-    return status, normalised(e.all_lines())
+    return status, normalised(e.all_lines(), reference)
 
 
 COMMAND_LINES = [["nonsense"], ["perft", "x"], ["perft", "4"], ["bench", "2", "0"]]
 
 
 def main():
+    global ONE_THREAD
     args = sys.argv[1:]
     reference = None
     bench = True
@@ -239,8 +259,11 @@ def main():
         elif args[0] == "--no-bench":
             bench = False
             args = args[1:]
+        elif args[0] == "--one-thread":
+            ONE_THREAD = True
+            args = args[1:]
         else:
-            fail("usage: platform_test.py [--reference NATIVE] [--no-bench] -- RUNNER... BINARY")
+            fail("usage: platform_test.py [--reference NATIVE] [--no-bench] [--one-thread] -- RUNNER... BINARY")
     command = args[1:]
     if not command:
         fail("no binary given")
@@ -259,11 +282,11 @@ def main():
         wasm_memory(command)
     session(command, "\n", 1)
     session(command, "\r\n", 3)
-    print("uci session: ok (LF with 1 thread, CR LF with 3)")
+    print("uci session: ok (LF with 1 thread, CR LF with %s)" % ("3 asked, 1 searching" if ONE_THREAD else "3"))
 
     if reference:
         for line_end in ("\n", "\r\n"):
-            want, got = answers(reference), answers(command, line_end)
+            want, got = answers(reference, reference=True), answers(command, line_end)
             if want != got:
                 for a, b in zip(want[1], got[1]):
                     if a != b:

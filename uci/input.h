@@ -23,4 +23,16 @@ bool start_input_reader();
 // also says that the loop has finished the last one.
 bool next_line(std::string& line);
 
+#ifdef VARNOK_SINGLE_THREAD
+// The build without threads: a search runs on the loop's thread, and this
+// lets the host run for wait_ms (0: one turn), then queues the lines that have
+// arrived. Unless a count runs (whose lines follow the rules above), the
+// queued lines are offered in order to during_search: those it has carried
+// out leave the queue; from the first that ends the search on, none is
+// offered. True when no more input can come (its end, or a command given on
+// the command line, which reads no input).
+enum arrival_t { ARRIVAL_CARRIED_OUT, ARRIVAL_KEPT, ARRIVAL_ENDS_SEARCH };
+bool poll_input(int wait_ms, arrival_t (*during_search)(const char* line));
+#endif
+
 }  // namespace varnok

@@ -12,4 +12,21 @@ namespace varnok {
 // read error) when nothing was read.
 bool read_input_line(char* line, int size);
 
+#ifdef VARNOK_SINGLE_THREAD
+// Without threads the engine waits for input by letting the host run: for
+// INPUT_WAIT_MS at a time (a line that arrives meanwhile is read when the wait
+// ends).
+constexpr int INPUT_WAIT_MS = 5;
+
+// The next line, as read_input_line reads it, when one has arrived (or the
+// rest of the input at its end); false, at once, when none has.
+bool take_input_line(char* line, int size);
+
+// The end of input has come and every byte before it has been read.
+bool input_at_end();
+
+// Let the host run (its messages bring the input) for ms, or one turn for 0.
+void yield_to_host(int ms);
+#endif
+
 }  // namespace varnok

@@ -20,20 +20,31 @@
 //                    { stderr: line }, { exit: status }, { error: text }
 // The engine's own threads are workers too; they are told apart by
 // Module.ENVIRONMENT_IS_PTHREAD, set before they load this file.
+//
+// The build without threads (varnok-single.js) runs on the event loop's own
+// thread and lets it run now and then; it cannot be called meanwhile, so the
+// input is kept here (Module.keepInput) until the engine takes it
+// (Module.takeInput, Module.inputEnded).
 (function () {
   const onNode = typeof process === 'object' && typeof process.versions === 'object' && !!process.versions.node;
   const engineThread = !!Module['ENVIRONMENT_IS_PTHREAD'];
   // Node has fetch, which the generated loader takes for a browser's and
   // fails on a file path: under node the binary is read from the file here.
   if (onNode && !Module['wasmBinary'] && !engineThread && !Module['locateFile'])
-    Module['wasmBinary'] = require('fs').readFileSync(require('path').join(__dirname, 'varnok.wasm'));
+    Module['wasmBinary'] = require('fs').readFileSync(__filename.replace(/\.js$/, '.wasm'));
 
   const INPUT_CHUNK = 1 << 15;  // bytes per hand-over, kept small for the stack
   let ready = false;
   let queue = [];
   let ended = false;
+  let kept = null;  // the build without threads: input not yet taken, in pieces
+  let keptEnded = false;
 
   function deliver(bytes) {
+    if (kept) {
+      if (bytes.length > 0) kept.push(bytes.slice());
+      return;
+    }
     for (let i = 0; i < bytes.length; i += INPUT_CHUNK) {
       const part = bytes.subarray(i, i + INPUT_CHUNK);
       Module['ccall']('varnok_input', null, ['array', 'number'], [part, part.length]);
@@ -47,9 +58,29 @@
   };
 
   Module['endInput'] = function () {
-    if (ready) Module['ccall']('varnok_input_end', null, [], []);
-    else ended = true;
+    if (!ready) ended = true;
+    else if (kept) keptEnded = true;
+    else Module['ccall']('varnok_input_end', null, [], []);
   };
+
+  Module['keepInput'] = function () { kept = []; };
+
+  // Copies up to `room` bytes of the kept input to the engine's memory at `to`;
+  // returns how many.
+  Module['takeInput'] = function (to, room) {
+    let n = 0;
+    while (kept.length > 0 && n < room) {
+      const piece = kept[0];
+      const k = Math.min(piece.length, room - n);
+      HEAPU8.set(piece.subarray(0, k), to + n);
+      n += k;
+      if (k === piece.length) kept.shift();
+      else kept[0] = piece.subarray(k);
+    }
+    return n;
+  };
+
+  Module['inputEnded'] = function () { return keptEnded && kept.length === 0; };
 
   // Called once, on the main thread, when the engine first reads a line.
   Module['onInputWanted'] = function () {

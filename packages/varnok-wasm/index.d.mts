@@ -1,7 +1,9 @@
 export interface EngineOptions {
-  /** Search threads (1 by default, at most 128). */
+  /** Search threads (1 by default, at most 128; 1 where threadsSupported() is false). */
   threads?: number;
-  /** Where varnok.js lies (varnok.wasm and varnok.worker.js beside it); by default beside this module. */
+  /** The build with one thread even where threads could run (by default only where they cannot). */
+  single?: boolean;
+  /** Where varnok.js lies (varnok.wasm, varnok.worker.js, varnok-single.js and varnok-single.wasm beside it); by default beside this module. */
   url?: string | URL;
   /** Under node: command-line words, as for `varnok bench`; the engine runs that one command and ends. */
   args?: string[];
@@ -10,7 +12,7 @@ export interface EngineOptions {
 }
 
 export interface Engine {
-  /** The number of search threads asked for. */
+  /** The number of search threads asked for (1 with the single build). */
   readonly threads: number;
   /** Receive every output line (without its newline); lines that came before the first listener are handed to it first. */
   addListener(listener: (line: string) => void): void;
@@ -25,11 +27,11 @@ export interface Engine {
   quit(timeoutMs?: number): Promise<number>;
 }
 
-/** Start an engine in a worker; resolves once it has started. Rejects on a page that is not cross-origin isolated. */
+/** Start an engine in a worker; resolves once it has started. On a page that is not cross-origin isolated it has one thread. */
 export function createEngine(options?: EngineOptions): Promise<Engine>;
 
-/** Whether the engine can run here: under node always, in a browser on a cross-origin isolated page. */
-export function engineSupported(): boolean;
+/** Whether the engine can search with threads here: under node always, in a browser on a cross-origin isolated page. */
+export function threadsSupported(): boolean;
 
-/** The message of the error createEngine rejects with on a page that is not cross-origin isolated. */
-export const NOT_ISOLATED_MESSAGE: string;
+/** Whether the engine can run here: under node, and in a browser with workers and WebAssembly. */
+export function engineSupported(): boolean;

@@ -1,22 +1,27 @@
 // varnok-wasm: the Varnok chess engine, built to WebAssembly, in a worker of
 // its own (a Web Worker in a browser, a worker thread under node). It speaks
-// UCI: lines in with send(), lines out to the listeners.
+// UCI: lines in with send(), lines out to the listeners. Two builds: varnok.js
+// searches with threads that share memory, which a browser grants only to a
+// cross-origin isolated page; varnok-single.js searches with one thread,
+// anywhere.
 
 const onNode = typeof process === 'object' && !!(process.versions && process.versions.node) &&
   typeof window === 'undefined' && typeof importScripts !== 'function';
 
 const MAX_THREADS = 128;
 
-/** True where the engine can run here: always under node; in a browser, a
- * page that is cross-origin isolated (the engine's threads share memory). */
-export function engineSupported() {
+/** True where the engine can search with more than one thread: always under
+ * node; in a browser, a page that is cross-origin isolated (the threads share
+ * memory). Elsewhere createEngine starts the build with one thread. */
+export function threadsSupported() {
   return onNode || (globalThis.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function');
 }
 
-export const NOT_ISOLATED_MESSAGE =
-  'varnok-wasm needs a cross-origin isolated page (SharedArrayBuffer for its threads): ' +
-  'serve the page with the headers Cross-Origin-Opener-Policy: same-origin and ' +
-  'Cross-Origin-Embedder-Policy: require-corp';
+/** True where the engine can run here: under node, and in a browser with
+ * workers and WebAssembly. */
+export function engineSupported() {
+  return onNode || (typeof Worker === 'function' && typeof WebAssembly === 'object');
+}
 
 function clampThreads(n) {
   n = Math.floor(Number(n));
@@ -52,31 +57,34 @@ async function startWorker(url, args) {
   };
 }
 
-// Where varnok.js lies: a URL (relative to the page), or under node also a file path.
-async function engineUrl(given) {
-  if (!given) return new URL('./varnok.js', import.meta.url);
-  if (given instanceof URL) return given;
-  if (onNode && !/^[a-z][a-z0-9+.-]*:/i.test(given)) {
-    const { pathToFileURL } = await import('node:url');
-    return pathToFileURL(given);
-  }
-  return new URL(given, globalThis.location?.href);
+// Where varnok.js lies: a URL (relative to the page), or under node also a file
+// path. The single build lies beside it.
+async function engineUrl(given, single) {
+  let url;
+  if (!given) url = new URL('./varnok.js', import.meta.url);
+  else if (given instanceof URL) url = given;
+  else if (onNode && !/^[a-z][a-z0-9+.-]*:/i.test(given)) url = (await import('node:url')).pathToFileURL(given);
+  else url = new URL(given, globalThis.location?.href);
+  return single ? new URL('./varnok-single.js', url) : url;
 }
 
 /**
  * Start an engine. Resolves once it has started (its first line is out).
- * options.threads   search threads (1 by default)
- * options.url       where varnok.js lies (varnok.wasm and varnok.worker.js
- *                   beside it), a URL or under node a file path; by default
- *                   beside this module
+ * options.threads   search threads (1 by default; 1 where threadsSupported()
+ *                   is false)
+ * options.single    the build with one thread, even where threads could run
+ *                   (by default only where they cannot)
+ * options.url       where varnok.js lies (varnok.wasm, varnok.worker.js,
+ *                   varnok-single.js and varnok-single.wasm beside it), a URL
+ *                   or under node a file path; by default beside this module
  * options.args      command-line words (node), as for `varnok bench`: the
  *                   engine runs that one command and exits
  * options.onStderr  receives the engine's error output, line by line
  */
 export async function createEngine(options = {}) {
-  if (!engineSupported()) throw new Error(NOT_ISOLATED_MESSAGE);
-  const threads = clampThreads(options.threads ?? 1);
-  const url = await engineUrl(options.url);
+  const single = options.single === true || !threadsSupported();
+  const threads = single ? 1 : clampThreads(options.threads ?? 1);
+  const url = await engineUrl(options.url, single);
   const args = (options.args || []).map(String);
   const worker = await startWorker(url, args);
 

@@ -3,7 +3,7 @@ import { Chessboard, COLOR, INPUT_EVENT_TYPE, FEN } from './vendor/cm-chessboard
 import { Markers, MARKER_TYPE } from './vendor/cm-chessboard/src/extensions/markers/Markers.js';
 import { PromotionDialog } from './vendor/cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js';
 import { Chess } from './vendor/chess.js/chess.js';
-import { NOT_ISOLATED_MESSAGE, engineSupported } from './varnok/index.mjs';
+import { engineSupported, threadsSupported } from './varnok/index.mjs';
 import { EngineSession } from './engine-session.mjs';
 import { drawGraph, whiteScore } from './graph.mjs';
 
@@ -344,7 +344,8 @@ async function setThreads(n) {
 
 function fillThreads() {
   const most = Math.max(1, Math.min(navigator.hardwareConcurrency || 1, 16));
-  const usable = engineSupported() ? most : 1;
+  // A page that is not cross-origin isolated gets the engine with one thread.
+  const usable = threadsSupported() ? most : 1;
   for (let n = 1; n <= usable; ++n) ui.threads.add(new Option(String(n), String(n)));
   const wanted = Number(new URLSearchParams(location.search).get('threads'));
   ui.threads.value = String(wanted >= 1 && wanted <= usable ? wanted : Math.min(4, usable));
@@ -362,7 +363,7 @@ async function start() {
   ui.threads.addEventListener('change', () => setThreads(Number(ui.threads.value)));
   $('fen-form').addEventListener('submit', (e) => { e.preventDefault(); if (session) setFen(ui.fenInput.value); });
   if (!engineSupported()) {
-    setStatus(NOT_ISOLATED_MESSAGE);
+    setStatus('This browser cannot run the engine (it needs Web Workers and WebAssembly)');
     return;
   }
   try {
@@ -373,7 +374,8 @@ async function start() {
   }
   window.varnok.timings.engineReadyMs = Math.round(performance.now() - opened);
   document.body.dataset.engine = 'ready';
-  setStatus(`Varnok is ready (${ui.threads.value} thread${ui.threads.value === '1' ? '' : 's'}, ` +
+  const single = threadsSupported() ? '' : ': the page is not cross-origin isolated';
+  setStatus(`Varnok is ready (${ui.threads.value} thread${ui.threads.value === '1' ? '' : 's'}${single}, ` +
     `${window.varnok.timings.engineReadyMs} ms after opening)`);
   nextStep();
 }

@@ -112,7 +112,7 @@ test('analyse a FEN: depth 10 or more and a line, until Stop', async () => {
   }, { timeout: 30000 });
   const analysis = await text('analysis');
   assert.match(analysis, /^depth \d+ +score [+-]?\d+\.\d\d \(White to move\)/);
-  assert.match(analysis.split('\n')[1], /^4\. [KQRBNa-h]\S*/);  // the line in standard notation, from White's 4th move
+  assert.match(analysis.split('\n')[1], /^4\. (O-O|[KQRBNa-h])\S*/);  // the line in standard notation, from White's 4th move
   await page.screenshot({ path: join(shots, 'analyse.png') });
   await page.click('[data-testid="stop"]');
   await page.waitForFunction(() => document.querySelector('[data-testid="analyse"]').disabled === false);
@@ -138,17 +138,34 @@ test('no error in the browser console', () => {
   assert.deepEqual(errors, []);
 });
 
-test('a page that is not cross-origin isolated says why, without an error', async () => {
+test('a page that is not cross-origin isolated analyses with one thread, without an error', async () => {
   const plain = await serve(0, { isolated: false });
   const other = await browser.newPage();
   const otherErrors = watchErrors(other);
+  const onPage = (id) => other.$eval(`[data-testid="${id}"]`, (e) => e.textContent);
   try {
-    await other.goto(`http://127.0.0.1:${plain.address().port}/`);
-    await other.waitForFunction(() => /cross-origin isolated/.test(document.querySelector('[data-testid="status"]').textContent),
-      { timeout: 10000 });
+    await other.goto(`http://127.0.0.1:${plain.address().port}/?threads=4`);
+    await other.waitForSelector('body[data-engine="ready"]', { timeout: 30000 });
     assert.equal(await other.evaluate(() => crossOriginIsolated), false);
-    assert.deepEqual(otherErrors, []);
+    assert.equal(await other.evaluate(() => typeof SharedArrayBuffer), 'undefined');
+    assert.match(await onPage('status'), /ready \(1 thread: the page is not cross-origin isolated/);
+    assert.deepEqual(await other.$$eval('[data-testid="threads"] option', (o) => o.map((e) => e.value)), ['1']);
+
+    await other.type('[data-testid="fen-input"]', ANALYSIS_FEN);
+    await other.keyboard.press('Enter');
+    await other.waitForFunction((f) => document.querySelector('[data-testid="fen"]').textContent === f, {}, ANALYSIS_FEN);
+    await other.click('[data-testid="analyse"]');
+    await other.waitForFunction(() => Number(document.querySelector('[data-testid="analysis"]').dataset.depth) >= 10,
+      { timeout: 30000 });
+    assert.match((await onPage('analysis')).split('\n')[1], /^4\. (O-O|[KQRBNa-h])\S*/);
+    // The page stays live while the engine thinks on its one thread: Stop is heard.
+    await other.click('[data-testid="stop"]');
+    await other.waitForFunction(() => document.querySelector('[data-testid="analyse"]').disabled === false,
+      { timeout: 5000 });
+    const depth = Number(await other.$eval('[data-testid="analysis"]', (e) => e.dataset.depth));
+    console.log(`# one thread on a page that is not isolated: depth ${depth}`);
     await other.screenshot({ path: join(shots, 'not-isolated.png') });
+    assert.deepEqual(otherErrors, []);
   } finally {
     await other.close();
     plain.close();

@@ -93,3 +93,28 @@ test('the engine from a file path given', async () => {
   const engine = await createEngine({ url: path });
   assert.equal(await engine.quit(), 0);
 });
+
+test('the build with one thread: a search, Threads kept at 1, stop and the end of input heard', async () => {
+  const engine = await createEngine({ single: true, threads: 4 });
+  assert.equal(engine.threads, 1);
+  const { lines, waitFor } = recorder(engine);
+  engine.send('setoption name Threads value 3');
+  await waitFor(/^info string 1 of 3 search threads could be started$/);
+  await waitFor(/^threads=1$/);
+  engine.send('position startpos moves e2e4');
+  engine.send('go depth 8');
+  const first = await waitFor(/^bestmove /);
+  assert.ok(lines.slice(0, first).some((l) => /^info depth 8 .* pv /.test(l)));
+  engine.send('go infinite');
+  await waitFor(/^info depth 6 /, first);
+  engine.send('isready');  // answered while the search runs on the engine's one thread
+  const ready = await waitFor(/^readyok$/, first);
+  assert.ok(!lines.slice(first + 1, ready).some((l) => l.startsWith('bestmove')));
+  engine.send('stop');
+  const second = await waitFor(/^bestmove /, first + 1);
+  engine.send('go infinite');
+  await waitFor(/^info depth 5 /, second);
+  engine.endInput();
+  await waitFor(/^bestmove /, second + 1);
+  assert.equal(await engine.exited, 0);
+});
