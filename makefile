@@ -145,8 +145,10 @@ wasm: export NODE_PATH := $(if $(NODE_PATH),$(NODE_PATH):)/usr/share/nodejs
 
 wasm: varnok.js varnok-single.js
 
-varnok.js: $(WASM_OBJECTS) uci/wasm_host.js
+# The threads' script learns to talk through a port (uci/wasm_thread_host.js).
+varnok.js: $(WASM_OBJECTS) uci/wasm_host.js uci/wasm_thread_host.js
 	$(EMXX) $(WASM_FLAGS) $(CXXFLAGS) $(LDFLAGS) $(WASM_LINK) -o $@ $(WASM_OBJECTS)
+	cat uci/wasm_thread_host.js varnok.worker.js > varnok.worker.js.part && mv varnok.worker.js.part varnok.worker.js
 
 $(WASM_DIR)/%.o: %.cpp
 	@mkdir -p $(dir $@)

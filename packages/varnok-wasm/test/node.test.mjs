@@ -1,7 +1,7 @@
 // The package under node, as an app uses it: start, UCI, a search, bad input, quit.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { createEngine, engineSupported } from '../index.mjs';
+import { createEngine, engineSupported } from 'varnok-wasm';
 
 const ANSWER_MS = 60000;
 
