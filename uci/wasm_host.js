@@ -31,6 +31,8 @@
 //                                          end of a MessageChannel as
 //                                          { varnokPort: port }, the engine the
 //                                          other as { id, threadPort: port }
+//                                          (the thread says when it holds its
+//                                          end, see uci/wasm_thread_host.js)
 //                    { endThread: id }     terminate that worker
 //   to the engine    { id, threadError: text }  that worker failed
 // and the thread talks with the engine's worker through its port (see
@@ -65,7 +67,8 @@
   // wait here until the port to it has come.
   function HostedWorker() {
     this.id = ++lastId;
-    this.port = null;
+    this.channel = null;  // the engine's end of the channel to the thread
+    this.port = null;  // the same, once the thread holds its end
     this.waiting = [];
     this.onmessage = null;
     this.onerror = null;
@@ -78,17 +81,27 @@
   };
   HostedWorker.prototype.terminate = function () {
     hosted.delete(this.id);
-    if (this.port) this.port.close();
+    if (this.channel) this.channel.close();
     self.postMessage({ endThread: this.id });
   };
   function threadMessage(data) {
     const worker = hosted.get(data.id);
     if (!worker) return;
     if (data.threadPort) {
-      worker.port = data.threadPort;
-      worker.port.onmessage = (event) => worker.onmessage && worker.onmessage(event);
-      // (no destructuring here: emscripten's minifier drops it)
-      for (const waiting of worker.waiting.splice(0)) worker.port.postMessage(waiting[0], waiting[1]);
+      // Messages wait until the thread says it holds its end of the channel:
+      // Firefox cannot hand the memory over while that end is on its way
+      // (the thread never heard of it, and the engine never started).
+      const port = data.threadPort;
+      port.onmessage = (event) => {
+        if (worker.port) {
+          if (worker.onmessage) worker.onmessage(event);
+        } else if (event.data && event.data.varnokThreadReady) {
+          worker.port = port;
+          // (no destructuring here: emscripten's minifier drops it)
+          for (const waiting of worker.waiting.splice(0)) port.postMessage(waiting[0], waiting[1]);
+        }
+      };
+      worker.channel = port;
     } else if (worker.onerror) {
       worker.onerror({ message: data.threadError, filename: '', lineno: 0 });
     }

@@ -1,7 +1,8 @@
 // Put in front of the generated varnok.worker.js, the script of each of the
 // engine's threads. A thread that its host started rather than the engine's
 // worker (see uci/wasm_host.js) first gets a port to the engine's worker as
-// { varnokPort: port }: from then on it hears the engine and answers it there.
+// { varnokPort: port }, says { varnokThreadReady: true } through it, and from
+// then on hears the engine and answers it there.
 // A thread that the engine's worker started talks with it as before.
 if (typeof importScripts === 'function' && typeof process !== 'object') {
   (function () {
@@ -18,6 +19,13 @@ if (typeof importScripts === 'function' && typeof process !== 'object') {
       port.onmessage = function (message) {
         self.onmessage(message);
       };
+      port.onmessageerror = function () {
+        throw new Error('a message from the engine could not be read by its thread');
+      };
+      // The engine's first message brings its memory, which Firefox cannot
+      // hand over while this end of the channel is on its way: the engine
+      // waits for this word.
+      port.postMessage({ varnokThreadReady: true });
     });
   })();
 }
