@@ -27,7 +27,7 @@ export async function connect(worker, threads, onStderr) {
   const finish = (status, error) => {
     if (gone) return;
     gone = true;
-    failed(new Error(error || 'the engine ended before it started (status ' + status + ')'));
+    failed(new Error(error || "the engine ended before it started (status " + status + ")"));
     exited(status);
     worker.end();
   };
@@ -37,21 +37,21 @@ export async function connect(worker, threads, onStderr) {
   };
   worker.onMessage((m) => {
     if (gone) return;
-    if (typeof m === 'string') {
+    if (typeof m === "string") {
       emit(m);
       started();
-    } else if (m && typeof m.stderr === 'string') {
+    } else if (m && typeof m.stderr === "string") {
       if (onStderr) onStderr(m.stderr);
-    } else if (m && 'exit' in m) {
+    } else if (m && "exit" in m) {
       finish(m.exit);
-    } else if (m && 'error' in m) {
+    } else if (m && "error" in m) {
       finish(1, m.error);
     }
   });
-  worker.onGone((m) => finish('exit' in m ? m.exit : 1, m.error));
+  worker.onGone((m) => finish("exit" in m ? m.exit : 1, m.error));
 
   await start;
-  if (threads > 1) worker.post('setoption name Threads value ' + threads);
+  if (threads > 1) worker.post("setoption name Threads value " + threads);
 
   return {
     threads,
@@ -63,7 +63,7 @@ export async function connect(worker, threads, onStderr) {
       listeners.delete(f);
     },
     send(line) {
-      if (gone) throw new Error('the engine has ended');
+      if (gone) throw new Error("the engine has ended");
       worker.post(String(line));
     },
     endInput() {
@@ -72,7 +72,7 @@ export async function connect(worker, threads, onStderr) {
     exited: exit,
     quit(timeoutMs = 2000) {
       if (!gone) {
-        worker.post('quit');
+        worker.post("quit");
         const timer = setTimeout(() => finish(0), timeoutMs);
         if (timer.unref) timer.unref();
         exit.then(() => clearTimeout(timer));

@@ -9,16 +9,16 @@
 // (Vite, webpack) follow and copy, renaming them as they like: the engine's
 // worker is told where its binary lies. The page starts the engine's threads
 // itself (see uci/wasm_host.js in the repository).
-import { clampThreads, connect } from './engine.mjs';
+import { clampThreads, connect } from "./engine.mjs";
 
 /** True on a page that is cross-origin isolated (the threads share memory). */
 export function threadsSupported() {
-  return globalThis.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function';
+  return globalThis.crossOriginIsolated === true && typeof SharedArrayBuffer === "function";
 }
 
 /** True where workers and WebAssembly run. */
 export function engineSupported() {
-  return typeof Worker === 'function' && typeof WebAssembly === 'object';
+  return typeof Worker === "function" && typeof WebAssembly === "object";
 }
 
 // The module's own address; a bundle in a classic script (esbuild's iife)
@@ -28,24 +28,24 @@ const scriptUrl = globalThis.document?.currentScript?.src;
 function besideModule() {
   try {
     return {
-      engine: new URL('./varnok.js', import.meta.url),
-      wasm: new URL('./varnok.wasm', import.meta.url),
-      thread: new URL('./varnok.worker.js', import.meta.url),
-      singleEngine: new URL('./varnok-single.js', import.meta.url),
-      singleWasm: new URL('./varnok-single.wasm', import.meta.url),
+      engine: new URL("./varnok.js", import.meta.url),
+      wasm: new URL("./varnok.wasm", import.meta.url),
+      thread: new URL("./varnok.worker.js", import.meta.url),
+      singleEngine: new URL("./varnok-single.js", import.meta.url),
+      singleWasm: new URL("./varnok-single.wasm", import.meta.url),
     };
   } catch {
-    return besideUrl(new URL('./varnok.js', scriptUrl || globalThis.location.href));
+    return besideUrl(new URL("./varnok.js", scriptUrl || globalThis.location.href));
   }
 }
 
 function besideUrl(engine) {
   return {
     engine,
-    wasm: new URL('./varnok.wasm', engine),
-    thread: new URL('./varnok.worker.js', engine),
-    singleEngine: new URL('./varnok-single.js', engine),
-    singleWasm: new URL('./varnok-single.wasm', engine),
+    wasm: new URL("./varnok.wasm", engine),
+    thread: new URL("./varnok.worker.js", engine),
+    singleEngine: new URL("./varnok-single.js", engine),
+    singleWasm: new URL("./varnok-single.wasm", engine),
   };
 }
 
@@ -54,15 +54,15 @@ function besideUrl(engine) {
 function startWorker(files, single) {
   const address = new URL(single ? files.singleEngine : files.engine);
   const wasm = single ? files.singleWasm : files.wasm;
-  address.hash = new URLSearchParams(single ? { wasm } : { host: 'threads', wasm }).toString();
+  address.hash = new URLSearchParams(single ? { wasm } : { host: "threads", wasm }).toString();
   const worker = new Worker(address);
   const threads = new Map();
   const startThread = (id) => {
     const thread = new Worker(files.thread);
     const channel = new MessageChannel();
-    thread.addEventListener('error', (event) => {
+    thread.addEventListener("error", (event) => {
       event.preventDefault();
-      worker.postMessage({ id, threadError: event.message || 'a thread of the engine could not be loaded' });
+      worker.postMessage({ id, threadError: event.message || "a thread of the engine could not be loaded" });
     });
     thread.postMessage({ varnokPort: channel.port1 }, [channel.port1]);
     worker.postMessage({ id, threadPort: channel.port2 }, [channel.port2]);
@@ -75,14 +75,14 @@ function startWorker(files, single) {
   return {
     post: (m) => worker.postMessage(m),
     onMessage: (f) =>
-      worker.addEventListener('message', (event) => {
+      worker.addEventListener("message", (event) => {
         const m = event.data;
-        if (m && typeof m.startThread === 'number') startThread(m.startThread);
-        else if (m && typeof m.endThread === 'number') endThread(m.endThread);
+        if (m && typeof m.startThread === "number") startThread(m.startThread);
+        else if (m && typeof m.endThread === "number") endThread(m.endThread);
         else f(m);
       }),
     onGone: (f) =>
-      worker.addEventListener('error', (event) => {
+      worker.addEventListener("error", (event) => {
         event.preventDefault();
         f({ error: event.message || "the engine's worker could not be loaded from " + address.href });
       }),

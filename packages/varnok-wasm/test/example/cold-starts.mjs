@@ -3,10 +3,10 @@
 // in 5 of 50 (its workers started from a worker, then a port's first message
 // lost); the example page built by the tests (dist/vite), or any other folder.
 //   node cold-starts.mjs [chromium|firefox] [count=50] [folder] [query, e.g. ?threads=4]
-import { resolve } from 'node:path';
-import { launch, serve } from './browser.mjs';
+import { resolve } from "node:path";
+import { launch, serve } from "./browser.mjs";
 
-const [which = 'chromium', count = '50', dir = new URL('dist/vite', import.meta.url).pathname, query = ''] =
+const [which = "chromium", count = "50", dir = new URL("dist/vite", import.meta.url).pathname, query = ""] =
   process.argv.slice(2);
 const READY = 'body[data-bestmove], body[data-engine="ready"], body[data-error]';
 const server = await serve(resolve(dir));
