@@ -92,9 +92,10 @@ int choose_level_line(const root_line_t* lines, int count, int elo, double draw)
   return 0;
 }
 
-void play_level_line() {
+int play_level_line() {
   const int k = choose_level_line(root_lines.line, root_lines.count, search_status.level, next_draw());
   if (k > 0) copy_line(pv[0], root_lines.line[k].moves);
+  return k;
 }
 
 }  // namespace varnok

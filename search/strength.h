@@ -50,7 +50,7 @@ int choose_level_line(const root_line_t* lines, int count, int elo, double draw)
 
 // At the end of a limited search (search_status.level set), on the main search
 // thread: put the line the level plays into pv row 0, where the answer is taken
-// from.
-void play_level_line();
+// from. Returns the index of that line.
+int play_level_line();
 
 }  // namespace varnok
