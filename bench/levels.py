@@ -97,6 +97,8 @@ def elo_with_error(points):
 
 def table_of(pgn, name):
     points, faults = [], {"time forfeit": 0, "illegal move": 0, "crash": 0}
+    if not os.path.exists(pgn):
+        return points, faults
     for tags, _ in games_of(pgn):
         points.append(score_of(tags, name))
         term = tags.get("Termination", "")

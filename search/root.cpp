@@ -53,8 +53,8 @@ bool search_root(position_t& pos, int depth, int& score) {
 }
 
 // Lines per iteration: the MultiPV count (or the lines a level chooses among,
-// when more), but no more than the root moves the
-// search may play (a root without any still has its one line).
+// when more), but no more than the root moves the search may play (a root
+// without any still has its one line).
 int line_count(const position_t& pos) {
   const int wanted = level_lines(search_status.level, search_status.multi_pv);
   if (wanted <= 1) return 1;

@@ -11,24 +11,24 @@ namespace varnok {
 
 namespace {
 
-// The levels are set by these anchors, fitted by games against a reference
-// opponent at the same nominal strength (bench/levels.py). Between two anchors
-// the node budget grows geometrically, the spread and the largest loss change
-// linearly.
+// The levels are set by these anchors, fitted by games at 10+0.1 against
+// Stockfish 15.1 at the same UCI_Elo (bench/levels.py); the ends of the range
+// are extrapolated. Between two anchors the node budget grows geometrically,
+// the spread and the largest loss change linearly, and the lines are the lower
+// anchor's. From 2600 on a level plays its best line: its budget is more than
+// a fast clock lets it search, and only slower clocks feel it.
 struct level_anchor_t {
   int elo;
   uint64_t nodes;
   double spread;
   int max_loss;
+  int lines;
 };
 constexpr level_anchor_t LEVEL_ANCHORS[] = {
-    {1350, 200, 80, 400},   {1700, 1000, 60, 300}, {2000, 4000, 40, 200},
-    {2300, 16000, 25, 120}, {2600, 64000, 12, 60}, {2850, 400000, 1, 10},
+    {1350, 1500, 70, 350, 4}, {1400, 2000, 60, 300, 4}, {1700, 8000, 35, 200, 4},   {2000, 120000, 12, 60, 4},
+    {2300, 200000, 8, 40, 4}, {2600, 3000000, 0, 0, 1}, {2850, 100000000, 0, 0, 1},
 };
 constexpr int LEVEL_ANCHOR_COUNT = sizeof LEVEL_ANCHORS / sizeof LEVEL_ANCHORS[0];
-
-// Root lines every level chooses among.
-constexpr int LEVEL_LINES = 4;
 
 // The generator of the choices: splitmix64.
 uint64_t choice_state = 0;
@@ -55,7 +55,7 @@ level_t level_of(int elo) {
   level_t l;
   l.nodes = static_cast<uint64_t>(
       std::llround(static_cast<double>(a.nodes) * std::pow(static_cast<double>(b.nodes) / a.nodes, t)));
-  l.lines = LEVEL_LINES;
+  l.lines = t < 1 ? a.lines : b.lines;
   l.spread = a.spread + (b.spread - a.spread) * t;
   l.max_loss = static_cast<int>(std::lround(a.max_loss + (b.max_loss - a.max_loss) * t));
   return l;
@@ -74,8 +74,8 @@ void seed_level_choices(uint64_t seed) { choice_state = seed; }
 
 int choose_level_line(const root_line_t* lines, int count, int elo, double draw) {
   const int best = lines[0].score;
-  if (count <= 1 || best > MATE_SCORE_HIGH) return 0;
   const level_t l = level_of(elo);
+  if (count <= 1 || best > MATE_SCORE_HIGH || l.spread <= 0) return 0;
   double weight[MAX_MULTI_PV];
   double total = 0;
   for (int k = 0; k < count; ++k) {

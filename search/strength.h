@@ -26,6 +26,7 @@ struct level_t {
   uint64_t nodes;  // node budget of a move
   int lines;       // root lines searched, best first
   double spread;   // cp: a line that scores this much worse is chosen e times less often
+                   // (0: the best line is played)
   int max_loss;    // cp: lines that score more than this below the best are never chosen
 };
 

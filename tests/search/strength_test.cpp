@@ -66,7 +66,8 @@ TEST(Strength, LevelsGrowWithTheirNumber) {
     EXPECT_LT(a.nodes, b.nodes) << elo;
     EXPECT_GE(a.spread, b.spread) << elo;
     EXPECT_GE(a.max_loss, b.max_loss) << elo;
-    EXPECT_GE(a.lines, 2) << elo;
+    EXPECT_GE(a.lines, b.lines) << elo;
+    EXPECT_GE(a.lines, 1) << elo;
   }
   EXPECT_EQ(level_of(0).nodes, level_of(MIN_LEVEL).nodes);
   EXPECT_EQ(level_of(99999).nodes, level_of(MAX_LEVEL).nodes);
