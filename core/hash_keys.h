@@ -36,4 +36,15 @@ unsigned calendar_key_seed();
 uint64_t setup_key(const board_t& b);
 uint64_t setup_pawn_key(const board_t& b);
 
+// The key of castling rights `rights` (a subset of b's) with b's rooks: the
+// rights' own key, and for each right whose rook does not start in its corner
+// (Chess960) the en-passant key of the rook's square, which no en-passant
+// square uses on the first and last ranks; 0 without rights.
+uint64_t castling_key(const board_t& b, int rights);
+
+// What the key changes by when b's rights become `rights`.
+inline uint64_t rights_change_key(const board_t& b, int rights) {
+  return castling_key(b, b.c_flag) ^ castling_key(b, rights);
+}
+
 }  // namespace varnok

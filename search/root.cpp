@@ -138,12 +138,12 @@ void report(position_t& pos, int sel_depth) {
     const root_line_t& l = root_lines.line[k];
     if (l.moves[0] == 0) continue;
     if (!extended) {
-      uci_info(l, 0);
+      uci_info(pos, l, 0);
       continue;
     }
     root_line_t shown = l;
     complete_mate_line(pos, shown.moves, shown.score);
-    uci_info(shown, k + 1);
+    uci_info(pos, shown, k + 1);
   }
 }
 

@@ -130,7 +130,7 @@ bool play_line(const char* fen, const std::vector<std::string>& moves, bool* mat
 
 }  // namespace
 
-TEST(Extended, UciReplyAddsThreeOptionsAfterThePlainOnes) {
+TEST(Extended, UciReplyAddsFourOptionsAfterThePlainOnes) {
   engine_process_t e = extended_engine();
   send(e, "uci\n");
   lines_t seen;
@@ -143,24 +143,27 @@ TEST(Extended, UciReplyAddsThreeOptionsAfterThePlainOnes) {
                             "option name MultiPV type spin default 1 min 1 max 256",
                             "option name Move Overhead type spin default 0 min 0 max 5000",
                             "option name Clear Hash type button",
+                            "option name UCI_Chess960 type check default false",
                             "uciok"};
   EXPECT_EQ(seen, expected);
   send(e, "quit\n");
   EXPECT_EQ(finish(e), 0);
 }
 
-// Values are read as the Threads value is: clamped into the range, echoed.
+// Values are read as the Threads value is: clamped into the range, echoed;
+// UCI_Chess960 takes true or false and ignores anything else.
 TEST(Extended, OptionValuesAreClampedAndEchoed) {
   engine_process_t e = extended_engine();
   send(e,
        "setoption name MultiPV value 0\nsetoption name MultiPV value 300\nsetoption name MultiPV value x\n"
        "setoption name MultiPV value 4\nsetoption name Move Overhead value -5\n"
        "setoption name Move Overhead value 99999\nsetoption name Move Overhead value 250\n"
-       "setoption name multipv value 3\nsetoption name Clear Hash\nisready\n");
+       "setoption name Clear Hash\nsetoption name UCI_Chess960 value yes\nsetoption name UCI_Chess960 value true\n"
+       "setoption name UCI_Chess960 value false\nisready\n");
   lines_t seen;
   ASSERT_TRUE(read_until(e, "readyok", nullptr, &seen));
   EXPECT_EQ(seen, (lines_t{"multipv=1", "multipv=256", "multipv=1", "multipv=4", "move overhead=0",
-                           "move overhead=5000", "move overhead=250", "readyok"}));
+                           "move overhead=5000", "move overhead=250", "uci_chess960=1", "uci_chess960=0", "readyok"}));
   send(e, "quit\n");
   EXPECT_EQ(finish(e), 0);
 }
@@ -305,18 +308,46 @@ TEST(Extended, SeldepthAndHashfull) {
 
 // Clear Hash while a search runs: the search answers first (the emptying
 // itself is tested in process, SearchControl.ClearHashEmptiesBothTables).
-TEST(Extended, ClearHashFinishesTheRunningSearchFirst) {
+TEST(Extended, ClearHashLetsTheRunningSearchGoOn) {
   engine_process_t e = extended_engine();
-  send(e, "position fen " + std::string(MIDDLEGAME) + "\ngo infinite\n");
-  std::string line;
-  ASSERT_TRUE(read_until(e, "info depth 3 ", &line));
-  send(e, "setoption name Clear Hash\nisready\n");
-  lines_t seen;
-  ASSERT_TRUE(read_until(e, "readyok", nullptr, &seen, 5000));
-  EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const std::string& l) { return l.rfind("bestmove ", 0) == 0; }),
-            1);
+  for (const char* go : {"go infinite", "go ponder wtime 100000 btime 100000"}) {
+    send(e, "position fen " + std::string(MIDDLEGAME) + "\n" + go + "\n");
+    std::string line;
+    ASSERT_TRUE(read_until(e, "info depth 3 ", &line));
+    send(e, "setoption name Clear Hash\nisready\n");
+    lines_t seen;
+    ASSERT_TRUE(read_until(e, "readyok", nullptr, &seen, 5000));
+    for (const auto& l : seen) EXPECT_EQ(l.rfind("bestmove", 0), std::string::npos) << go << ": " << l;
+    send(e, "stop\n");
+    ASSERT_TRUE(read_until(e, "bestmove", nullptr, nullptr, 5000));
+  }
   send(e, "quit\n");
   EXPECT_EQ(finish(e), 0);
+}
+
+// The table is emptied once the search it came during is over: that search
+// counts as without it, the next one as from an empty table.
+TEST(Extended, ClearHashDuringASearchEmptiesTheTableForTheNext) {
+  // The node counts of the info lines of two fixed-depth searches, the
+  // first's ended by -1; `during` is sent right after the first go.
+  auto nodes_of = [](const std::string& during) {
+    engine_process_t e = extended_engine();
+    std::vector<long long> nodes;
+    for (const char* go : {"go depth 9\n", "go depth 10\n"}) {
+      lines_t seen;
+      search(e, "position fen " + std::string(MIDDLEGAME) + "\n" + go + (nodes.empty() ? during : ""), &seen);
+      for (const info_t& i : infos_of(seen)) nodes.push_back(i.nodes);
+      nodes.push_back(-1);
+    }
+    send(e, "quit\n");
+    EXPECT_EQ(finish(e), 0);
+    return nodes;
+  };
+  const auto warm = nodes_of(""), cleared = nodes_of("setoption name Clear Hash\n");
+  const auto first_end = std::find(warm.begin(), warm.end(), -1) - warm.begin();
+  ASSERT_GE(cleared.size(), static_cast<size_t>(first_end));
+  EXPECT_TRUE(std::equal(warm.begin(), warm.begin() + first_end, cleared.begin()));
+  EXPECT_NE(warm, cleared);
 }
 
 // After a second of search the root move being searched is announced.
