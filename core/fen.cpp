@@ -66,6 +66,12 @@ const char* check_material(const board_t& b) {
   return "";
 }
 
+// Messages of set-up, one per line.
+void add_line(std::string& lines, const std::string& line) {
+  if (!lines.empty()) lines.push_back('\n');
+  lines.append(line);
+}
+
 // The standard game's letters KQkq: a right survives only with king and rook
 // on their squares of the standard start; other letters are passed over.
 uint8_t standard_castling(const board_t& b, std::string_view field) {
@@ -110,7 +116,7 @@ uint8_t chess960_castling(board_t& b, std::string_view field, std::string* notes
     const int r = rook == NO_SQ ? 0 : right_index(c, rook > k);
     if (!why && (kept & (1 << r)) && b.castle_rook[r] != rook) why = "names a second rook on a wing";
     if (why) {
-      if (notes) *notes += std::string(notes->empty() ? "" : "\n") + "castling right " + ch + " ignored: it " + why;
+      if (notes) add_line(*notes, std::string("castling right ") + ch + " ignored: it " + why);
       continue;
     }
     kept |= 1 << r;
@@ -189,9 +195,7 @@ bool apply_move_list(position_t& pos, const char* text, std::string* error, bool
   for (std::string_view word : words) {
     const move_t m = parse_legal_move(*pos.board, word.data(), word.size(), chess960);
     if (!m) {
-      if (error)
-        *error += (error->empty() ? "" : "\n") + ("illegal move " + std::string(word)) +
-                  ", ignoring the rest of the move list";
+      if (error) add_line(*error, "illegal move " + std::string(word) + ", ignoring the rest of the move list");
       return false;
     }
     make_move(pos, m);

@@ -56,9 +56,10 @@ std::string spelled_setoption(const char* line) {
   if (std::strncmp(line, prefix, std::strlen(prefix)) != 0) return out;
   const char* name = line + std::strlen(prefix);
   for (const char* known : OPTION_NAMES) {
+    if (!begins_with_any_case(name, known)) continue;
     const size_t n = std::strlen(known);
     const char after = name[n];
-    if (!begins_with_any_case(name, known) || (after != 0 && after != ' ' && after != '\n' && after != '\r')) continue;
+    if (after != 0 && after != ' ' && after != '\n' && after != '\r') continue;
     out.replace(std::strlen(prefix), n, known);
     const size_t value_at = std::strlen(prefix) + n;
     if (after == ' ' && begins_with_any_case(name + n + 1, "value") &&

@@ -71,9 +71,10 @@ bool legal_in_960(const std::string& position, const std::vector<std::string>& m
   return true;
 }
 
-// An info line as depth, score, nodes and pv (castling in the standard
-// game's notation), the words both the plain and the extended lines have;
-// any other line as it is, castling likewise.
+// An info line as depth, score and pv (castling in the standard game's
+// notation), the words both the plain and the extended lines have that do not
+// depend on the keys, which each engine draws from the time; any other line
+// as it is, castling likewise.
 std::string in_common(const std::string& line) {
   auto w = words_of(line);
   for (auto& m : w)
@@ -87,7 +88,6 @@ std::string in_common(const std::string& line) {
   out = "depth " + w[2];
   for (size_t i = 3; i + 1 < w.size(); ++i) {
     if (w[i] == "score") out += " score " + w[i + 1] + " " + w[i + 2];
-    if (w[i] == "nodes") out += " nodes " + w[i + 1];
     if (w[i] == "pv")
       for (size_t j = i; j < w.size(); ++j) out += " " + w[j];
   }
@@ -134,7 +134,8 @@ TEST(Chess960Protocol, CastlingIsTheKingTakingItsRookInEveryMoveTheEngineReadsOr
 
 // The standard game is one of the 960: the same counts and the same search
 // in the plain engine, the extended one and the extended one in Chess960,
-// only castling written otherwise.
+// only castling written otherwise (the node counts are compared under the
+// same keys in tests/search).
 TEST(Chess960Protocol, StandardGameSearchesAlikeInBothModes) {
   std::vector<lines_t> runs;
   for (int mode = 0; mode < 3; ++mode) {
