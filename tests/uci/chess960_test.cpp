@@ -112,6 +112,12 @@ TEST(Chess960Protocol, CastlingIsTheKingTakingItsRookInEveryMoveTheEngineReadsOr
   EXPECT_EQ(said.back(), "Fen: r1bq1rk1/ppppbppp/2n2n2/4p3/2B1P3/3P1N2/PPP2PPP/RNBQ1RK1 w - - 1 1");
   said = lines_until_ready(e, std::string(ITALIAN) + " e1g1\n");
   EXPECT_EQ(said, (lines_t{"info string illegal move e1g1, ignoring the rest of the move list"}));
+  // Castling that mates (the king stays on g1, the rook lands on f1).
+  lines_t mate;
+  EXPECT_EQ(search(e, "position fen 4rkr1/4p1p1/8/8/8/8/8/6KR w H - 0 1\ngo mate 1\n", &mate), "bestmove g1h1");
+  ASSERT_GE(mate.size(), 2u);
+  EXPECT_NE(mate[mate.size() - 2].find(" score mate 1 "), std::string::npos) << mate[mate.size() - 2];
+  EXPECT_EQ(mate[mate.size() - 2].substr(mate[mate.size() - 2].find(" pv ")), " pv g1h1 ");
   // The lines and answers of deeper searches of 960 positions are legal 960 moves.
   for (const std::string& position : {std::string(KING_ON_G1) + " moves f2f4 e7e5 e1f3 d8e6", std::string(ITALIAN),
                                       std::string("position fen rk2r3/ppp2ppp/8/3pP3/8/8/PPP2PPP/RK2R3 w EAea d6 0 1"),
