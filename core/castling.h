@@ -13,6 +13,9 @@
 // rook: g1h1, b1a1). No other king move leaves a neighbouring square or lands
 // on an own man, so each word names one move.
 #pragma once
+#include <cstdint>
+#include <cstring>
+
 #include "core/attacks.h"
 #include "core/board.h"
 #include "core/legality.h"
@@ -43,8 +46,10 @@ constexpr move_t castling_word(int k, int r, int rook) {
 }
 
 // Is the king move from -> to (the king of the side to move on from) a castling word?
+// (No step of a king goes 2 to 6 squares along the board's numbering.)
 inline bool castles(const board_t& b, int from, int to) {
-  return (b.occ[b.side] & bit(to)) || (row_of(from) == row_of(to) && (to - from > 1 || from - to > 1));
+  const int d = to > from ? to - from : from - to;
+  return static_cast<unsigned>(d - 2) <= 4u || (b.occ[b.side] & bit(to));
 }
 
 // The right a castling word of the side to move castles with: the rook stands
@@ -52,12 +57,18 @@ inline bool castles(const board_t& b, int from, int to) {
 inline int castling_right(const board_t& b, int from, int to) { return right_index(b.side, to > from); }
 
 // The rights taken away by a move from `from` to `to`: those whose rook leaves
-// or is taken there.
+// or is taken there. The four rook squares are compared at once, one byte
+// each: a byte of rooks ^ (s in every byte) is 0 where that rook stands on s,
+// and as squares are below 64, adding 0x7f to a byte sets its top bit exactly
+// when it is not 0 (no carry leaves the byte). The multiplication gathers the
+// four top bits into bits 28 to 31.
 inline int rights_lost_at(const board_t& b, int from, int to) {
-  int lost = 0;
-  for (int r = 0; r < CASTLING_RIGHTS; ++r)
-    if (b.castle_rook[r] == from || b.castle_rook[r] == to) lost |= 1 << r;
-  return lost & b.c_flag;
+  uint32_t rooks;
+  std::memcpy(&rooks, b.castle_rook, sizeof rooks);
+  const uint32_t off_from = rooks ^ (0x01010101u * static_cast<uint32_t>(from));
+  const uint32_t off_to = rooks ^ (0x01010101u * static_cast<uint32_t>(to));
+  const uint32_t hit = ~((off_from + 0x7f7f7f7fu) & (off_to + 0x7f7f7f7fu)) & 0x80808080u;
+  return static_cast<int>(((hit >> 7) * 0x10204080u) >> 28) & b.c_flag;
 }
 
 // The squares that must be empty for castling with right r: those the king

@@ -49,9 +49,8 @@ uint64_t setup_key(const board_t& b) {
   return key;
 }
 
-uint64_t castling_key(const board_t& b, int rights) {
-  if (!rights) return 0;
-  uint64_t key = shared_z_keys.castle_keys[rights];
+uint64_t chess960_rook_keys(const board_t& b, int rights) {
+  uint64_t key = 0;
   for (int r = 0; r < CASTLING_RIGHTS; ++r)
     if ((rights & (1 << r)) && b.castle_rook[r] != standard_rook_sq(r))
       key ^= shared_z_keys.piece_keys[b.castle_rook[r]][EP_KEY];

@@ -13,6 +13,36 @@ namespace {
 // A pawn move that leaves its file for an empty square takes en passant.
 inline bool takes_en_passant(int from, int to, int captured) { return captured == EMPTY && ((from ^ to) & 7) != 0; }
 
+// The key after castling, without the side and en-passant keys: king and rook
+// to their landing squares; the rook's move also brings in the empty-square
+// keys of its start and landing squares.
+inline uint64_t castled_key(const board_t& b, uint64_t key, int from, int to) {
+  const z_keys_t& z = shared_z_keys;
+  const int us = b.side, r = castling_right(b, from, to), rook = b.castle_rook[r];
+  const int kd = castled_king_sq(r), rd = castled_rook_sq(r), kp = 8 * us + KING, rp = 8 * us + ROOK;
+  key ^= z.piece_keys[from][kp] ^ z.piece_keys[kd][kp];
+  key ^= z.piece_keys[rook][rp] ^ z.piece_keys[rook][EMPTY] ^ z.piece_keys[rd][EMPTY] ^ z.piece_keys[rd][rp];
+  return key ^ rights_change_key(b, b.c_flag & ~colour_rights(us));
+}
+
+// Castling played on b (the state after the copy): king and rook leave their
+// squares, then land on theirs (either may land where the other stood). The
+// rook's own piece-square values stay counted on its start square; the move
+// earns CASTLING_BONUS. Returns the change of score_mid and sets *dend.
+inline int castle(board_t& b, int from, int to, int* dend) {
+  const int us = b.side, r = castling_right(b, from, to), rook = b.castle_rook[r];
+  const int kd = castled_king_sq(r), rd = castled_rook_sq(r), king = 8 * us + KING;
+  b.squares[from] = b.squares[rook] = EMPTY;
+  b.squares[kd] = static_cast<uint8_t>(king);
+  b.squares[rd] = static_cast<uint8_t>(8 * us + ROOK);
+  b.occ[us] = (b.occ[us] & ~(bit(from) | bit(rook))) | bit(kd) | bit(rd);
+  b.piece_occ[ROOK] = (b.piece_occ[ROOK] & ~bit(rook)) | bit(rd);
+  b.k_sq[us] = static_cast<uint8_t>(kd);
+  b.c_flag &= ~colour_rights(us);
+  *dend = pst_end[king][kd] - pst_end[king][from];
+  return pst_mid[king][kd] - pst_mid[king][from] + CASTLING_BONUS;
+}
+
 // Shared by make_move and key_after_move, inlined into both.
 inline uint64_t moved_key(const board_t& b, uint64_t key, move_t m) {
   const z_keys_t& z = shared_z_keys;
@@ -21,23 +51,16 @@ inline uint64_t moved_key(const board_t& b, uint64_t key, move_t m) {
 
   key ^= z.side_key;
   if (b.ep != NO_SQ) key ^= z.piece_keys[b.ep][EP_KEY];
-  int c_flag = b.c_flag;
-  if (type == KING && castles(b, from, to)) {
-    // King and rook to their landing squares; the rook's move also brings in
-    // the empty-square keys of its start and landing squares.
-    const int r = castling_right(b, from, to), rook = b.castle_rook[r];
-    const int kd = castled_king_sq(r), rd = castled_rook_sq(r), rp = 8 * us + ROOK;
-    key ^= z.piece_keys[from][piece] ^ z.piece_keys[kd][piece];
-    key ^= z.piece_keys[rook][rp] ^ z.piece_keys[rook][EMPTY] ^ z.piece_keys[rd][EMPTY] ^ z.piece_keys[rd][rp];
-    c_flag &= ~colour_rights(us);
-    return c_flag == b.c_flag ? key : key ^ rights_change_key(b, c_flag);
-  }
+  if (type == KING && castles(b, from, to)) return castled_key(b, key, from, to);
   key ^= z.piece_keys[from][piece] ^ z.piece_keys[to][piece];
-  if (c_flag) c_flag &= ~rights_lost_at(b, from, to);
   if (captured != EMPTY) key ^= z.piece_keys[to][captured];
-  if (type == KING) {
-    c_flag &= ~colour_rights(us);
-  } else if (type == PAWN) {
+  // The rights the move takes away leave the key.
+  if (b.c_flag) {
+    int c_flag = b.c_flag & ~rights_lost_at(b, from, to);
+    if (type == KING) c_flag &= ~colour_rights(us);
+    if (c_flag != b.c_flag) key ^= rights_change_key(b, c_flag);
+  }
+  if (type == PAWN) {
     if (promo) {
       key ^= z.piece_keys[to][piece] ^ z.piece_keys[to][promo + 8 * us];
     } else if (to - from == 16 || to - from == -16) {
@@ -47,7 +70,7 @@ inline uint64_t moved_key(const board_t& b, uint64_t key, move_t m) {
       key ^= z.piece_keys[c][b.squares[c]] ^ z.piece_keys[c][EMPTY];
     }
   }
-  return c_flag == b.c_flag ? key : key ^ rights_change_key(b, c_flag);
+  return key;
 }
 
 // Shared by make_move and pawn_key_after_move: only pawn and king moves and
@@ -58,7 +81,8 @@ inline uint64_t moved_pawn_key(const board_t& b, move_t m) {
   const int piece = b.squares[from], type = piece & 7, captured = b.squares[to];
   uint64_t key = b.phash_key;
   if (type == KING) {
-    const int kd = castles(b, from, to) ? castled_king_sq(castling_right(b, from, to)) : to;
+    // Only a castling word onto the rook's square names another landing square.
+    const int kd = (b.occ[b.side] & bit(to)) ? castled_king_sq(castling_right(b, from, to)) : to;
     if ((captured & 7) == PAWN) key ^= z.piece_keys[to][captured];
     return key ^ z.piece_keys[from][piece] ^ z.piece_keys[kd][piece];
   }
@@ -103,20 +127,7 @@ void play_move(position_t& pos, move_t m, uint64_t key) {
 
   int dmid, dend;
   if (type == KING && castles(*b, from, to)) {
-    // King and rook leave their squares, then land on theirs (either may land
-    // where the other stood). The rook's own piece-square values stay counted
-    // on its start square; the move earns CASTLING_BONUS.
-    const int r = castling_right(*b, from, to), rook = b->castle_rook[r];
-    const int kd = castled_king_sq(r), rd = castled_rook_sq(r);
-    b->squares[from] = b->squares[rook] = EMPTY;
-    b->squares[kd] = static_cast<uint8_t>(piece);
-    b->squares[rd] = static_cast<uint8_t>(8 * us + ROOK);
-    b->occ[us] = (b->occ[us] & ~(bit(from) | bit(rook))) | bit(kd) | bit(rd);
-    b->piece_occ[ROOK] = (b->piece_occ[ROOK] & ~bit(rook)) | bit(rd);
-    b->k_sq[us] = static_cast<uint8_t>(kd);
-    b->c_flag &= ~colour_rights(us);
-    dmid = pst_mid[piece][kd] - pst_mid[piece][from] + CASTLING_BONUS;
-    dend = pst_end[piece][kd] - pst_end[piece][from];
+    dmid = castle(*b, from, to, &dend);
   } else {
     dmid = pst_mid[piece][to] - pst_mid[piece][from];
     dend = pst_end[piece][to] - pst_end[piece][from];
