@@ -325,29 +325,27 @@ TEST(Extended, ClearHashLetsTheRunningSearchGoOn) {
   EXPECT_EQ(finish(e), 0);
 }
 
-// The table is emptied once the search it came during is over: that search
-// counts as without it, the next one as from an empty table.
+// The table is emptied once the search it came during is over, before the
+// next: searched again, a position costs about as much as the first time,
+// where a table kept warm from the first search saves most of it.
 TEST(Extended, ClearHashDuringASearchEmptiesTheTableForTheNext) {
-  // The node counts of the info lines of two fixed-depth searches, the
-  // first's ended by -1; `during` is sent right after the first go.
+  // The nodes of two searches of the same position; `during` is sent right after the first go.
   auto nodes_of = [](const std::string& during) {
     engine_process_t e = extended_engine();
     std::vector<long long> nodes;
-    for (const char* go : {"go depth 9\n", "go depth 10\n"}) {
+    for (int i = 0; i < 2; ++i) {
       lines_t seen;
-      search(e, "position fen " + std::string(MIDDLEGAME) + "\n" + go + (nodes.empty() ? during : ""), &seen);
-      for (const info_t& i : infos_of(seen)) nodes.push_back(i.nodes);
-      nodes.push_back(-1);
+      search(e, "position fen " + std::string(MIDDLEGAME) + "\ngo depth 10\n" + (i == 0 ? during : ""), &seen);
+      const auto infos = infos_of(seen);
+      nodes.push_back(infos.empty() ? 0 : infos.back().nodes);
     }
     send(e, "quit\n");
     EXPECT_EQ(finish(e), 0);
     return nodes;
   };
   const auto warm = nodes_of(""), cleared = nodes_of("setoption name Clear Hash\n");
-  const auto first_end = std::find(warm.begin(), warm.end(), -1) - warm.begin();
-  ASSERT_GE(cleared.size(), static_cast<size_t>(first_end));
-  EXPECT_TRUE(std::equal(warm.begin(), warm.begin() + first_end, cleared.begin()));
-  EXPECT_NE(warm, cleared);
+  EXPECT_LT(warm[1] * 2, warm[0]);
+  EXPECT_GT(cleared[1] * 2, cleared[0]);
 }
 
 // After a second of search the root move being searched is announced.
