@@ -85,7 +85,7 @@ inline uint64_t castling_path(const board_t& b, int r) {
 inline move_t* castling_moves(const board_t& b, move_t* out) {
   if (!(b.c_flag & colour_rights(b.side))) return out;
   const uint64_t all = b.occ[0] | b.occ[1];
-  for (const int r : {right_index(b.side, true), right_index(b.side, false)})
+  for (int r = right_index(b.side, true); r >= right_index(b.side, false); --r)
     if ((b.c_flag & (1 << r)) && !(castling_path(b, r) & all))
       *out++ = castling_word(b.k_sq[b.side], r, b.castle_rook[r]);
   return out;

@@ -246,7 +246,8 @@ std::string fen_text(const board_t& b, bool chess960) {
   fen += b.side == WHITE ? " w " : " b ";
   const size_t rights_at = fen.size();
   // King side first, white first: KQkq, or the rooks' files (HAha).
-  for (const int r : {1, 0, 3, 2}) {
+  static constexpr int order[CASTLING_RIGHTS] = {1, 0, 3, 2};
+  for (const int r : order) {
     if (!(b.c_flag & (1 << r))) continue;
     const char letter = chess960 ? static_cast<char>('a' + col_of(b.castle_rook[r])) : "qkqk"[r];
     fen += right_colour(r) == WHITE ? static_cast<char>(letter & ~0x20) : letter;
