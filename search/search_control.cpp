@@ -261,6 +261,7 @@ void start_search(const search_limits_t& limits) {
     if (st.root_move_count < MAX_MOVES) st.root_moves[st.root_move_count++] = m;
   st.multi_pv = search_settings.multi_pv;
   st.chess960 = search_settings.chess960;
+  st.level = limits.level;
 
   prepare_search();
   drive();

@@ -31,6 +31,7 @@ void reset_search_status() {
   s.root_move_count = 0;
   s.multi_pv = 1;
   s.chess960 = 0;
+  s.level = 0;
 }
 
 }  // namespace varnok
