@@ -8,7 +8,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 const dist = join(here, 'dist');
 const modules = join(here, 'node_modules');
 const pkg = join(here, '..', 'packages', 'varnok-wasm');
-const ENGINE_FILES = ['index.mjs', 'varnok.js', 'varnok.wasm', 'varnok.worker.js', 'varnok-single.js', 'varnok-single.wasm'];
+const ENGINE_FILES = ['index.mjs', 'engine.mjs', 'varnok.js', 'varnok.wasm', 'varnok.worker.js', 'varnok-single.js', 'varnok-single.wasm'];
 
 for (const f of ENGINE_FILES)
   if (!existsSync(join(pkg, f))) throw new Error(`${join(pkg, f)} is missing: run make package first`);
