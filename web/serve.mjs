@@ -6,7 +6,7 @@ import { createServer } from 'node:http';
 import { dirname, extname, join, normalize, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const root = join(dirname(fileURLToPath(import.meta.url)), 'dist');
+const DIST = join(dirname(fileURLToPath(import.meta.url)), 'dist');
 const DEFAULT_PORT = 8080;
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
@@ -20,7 +20,7 @@ const ISOLATION = {
   'X-Content-Type-Options': 'nosniff',
 };
 
-function fileFor(urlPath) {
+function fileFor(root, urlPath) {
   let path;
   try {
     path = decodeURIComponent(urlPath.split('?')[0]);
@@ -37,15 +37,19 @@ function fileFor(urlPath) {
   }
 }
 
-// options.isolated = false leaves the isolation headers out (to try the page without them).
+// options.isolated = false leaves the isolation headers out (to try the page
+// without them); options.root serves another folder than dist/; options.hold(path)
+// may return a promise that the answer waits for (a slow network, in tests).
 export function serve(port = DEFAULT_PORT, options = {}) {
   const headers = options.isolated === false ? { 'X-Content-Type-Options': 'nosniff' } : ISOLATION;
-  const server = createServer((req, res) => {
+  const root = options.root || DIST;
+  const server = createServer(async (req, res) => {
+    if (options.hold) await options.hold(req.url || '/');
     if (req.method !== 'GET' && req.method !== 'HEAD') {
       res.writeHead(405, { Allow: 'GET, HEAD', ...headers }).end();
       return;
     }
-    const file = fileFor(req.url || '/');
+    const file = fileFor(root, req.url || '/');
     if (!file) {
       res.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8', ...headers }).end('not found\n');
       return;

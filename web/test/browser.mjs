@@ -51,3 +51,126 @@ export function watchErrors(page) {
   page.on('response', (r) => { if (r.status() >= 400) errors.push(`HTTP ${r.status()}: ${r.url()}`); });
   return errors;
 }
+
+// A page of the served site, opened and driven through its data-testid and
+// data-square attributes as a user's script would.
+export class PageDriver {
+  constructor(page) {
+    this.page = page;
+    this.errors = watchErrors(page);
+  }
+
+  // Each page in a context of its own: no game kept from another test.
+  static async open(browser, url, { ready = true, viewport } = {}) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    if (viewport) await page.setViewport(viewport);
+    const driver = new PageDriver(page);
+    driver.context = context;
+    await page.goto(url);
+    if (ready) await driver.ready();
+    return driver;
+  }
+
+  ready(timeout = 30000) {
+    return this.page.waitForSelector('body[data-engine="ready"]', { timeout });
+  }
+
+  text(id) {
+    return this.page.$eval(`[data-testid="${id}"]`, (e) => e.textContent);
+  }
+
+  plies() {
+    return this.page.$$eval('[data-testid="moves"] [data-ply]', (e) => e.length);
+  }
+
+  waitPlies(n, timeout = 10000) {
+    return this.page.waitForFunction(
+      (k) => document.querySelectorAll('[data-testid="moves"] [data-ply]').length === k,
+      { timeout },
+      n,
+    );
+  }
+
+  // Waits until the element's text matches the regular expression.
+  waitText(id, re, timeout = 10000) {
+    return this.page.waitForFunction(
+      (sel, src, flags) => new RegExp(src, flags).test(document.querySelector(sel)?.textContent ?? ''),
+      { timeout },
+      `[data-testid="${id}"]`,
+      re.source,
+      re.flags,
+    );
+  }
+
+  // A click in the middle of the square, where it is on the screen now.
+  async clickSquare(square) {
+    const box = await this.page.$eval(`rect[data-square="${square}"]`, (e) => {
+      const r = e.getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+    });
+    await this.page.mouse.click(box.x, box.y);
+  }
+
+  async move(from, to) {
+    await this.clickSquare(from);
+    await this.clickSquare(to);
+  }
+
+  click(id) {
+    return this.page.click(`[data-testid="${id}"]`);
+  }
+
+  select(id, value) {
+    return this.page.select(`[data-testid="${id}"]`, value);
+  }
+
+  async setFen(fen) {
+    await this.page.$eval('[data-testid="fen-input"]', (e) => {
+      e.value = '';
+    });
+    await this.page.type('[data-testid="fen-input"]', fen);
+    await this.page.keyboard.press('Enter');
+    await this.page.waitForFunction((f) => document.querySelector('[data-testid="fen"]').textContent === f, {}, fen);
+  }
+
+  // The lines the page sends to the engine from now on (window.sent).
+  recordSent() {
+    return this.page.evaluate(() => {
+      const engine = window.varnok.session.engine;
+      window.sent = [];
+      const send = engine.send.bind(engine);
+      engine.send = (line) => {
+        window.sent.push(String(line));
+        send(line);
+      };
+    });
+  }
+
+  sent() {
+    return this.page.evaluate(() => window.sent);
+  }
+
+  close() {
+    return this.context.close();
+  }
+}
+
+// The page served (dist/ or options.root) and a browser; close() ends both.
+export async function site(options = {}) {
+  const { serve } = await import('../serve.mjs');
+  const root = options.root || process.env.VARNOK_WEB_ROOT;
+  const server = await serve(0, { ...options, root });
+  const browser = await launchBrowser();
+  return {
+    base: `http://127.0.0.1:${server.address().port}/`,
+    browser,
+    open: (path = '', opts) => PageDriver.open(browser, `http://127.0.0.1:${server.address().port}/${path}`, opts),
+    async close() {
+      await browser.close();
+      server.close();
+    },
+  };
+}
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
