@@ -5,8 +5,11 @@
 // cross-origin isolated page; varnok-single.js searches with one thread,
 // anywhere.
 
-const onNode = typeof process === 'object' && !!(process.versions && process.versions.node) &&
-  typeof window === 'undefined' && typeof importScripts !== 'function';
+const onNode =
+  typeof process === "object" &&
+  !!(process.versions && process.versions.node) &&
+  typeof window === "undefined" &&
+  typeof importScripts !== "function";
 
 const MAX_THREADS = 128;
 
@@ -14,13 +17,13 @@ const MAX_THREADS = 128;
  * node; in a browser, a page that is cross-origin isolated (the threads share
  * memory). Elsewhere createEngine starts the build with one thread. */
 export function threadsSupported() {
-  return onNode || (globalThis.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function');
+  return onNode || (globalThis.crossOriginIsolated === true && typeof SharedArrayBuffer === "function");
 }
 
 /** True where the engine can run here: under node, and in a browser with
  * workers and WebAssembly. */
 export function engineSupported() {
-  return onNode || (typeof Worker === 'function' && typeof WebAssembly === 'object');
+  return onNode || (typeof Worker === "function" && typeof WebAssembly === "object");
 }
 
 function clampThreads(n) {
@@ -32,15 +35,15 @@ function clampThreads(n) {
 // A worker with one interface: post(), onMessage(f), onGone(f), end().
 async function startWorker(url, args) {
   if (onNode) {
-    const { Worker } = await import('node:worker_threads');
-    const { fileURLToPath } = await import('node:url');
+    const { Worker } = await import("node:worker_threads");
+    const { fileURLToPath } = await import("node:url");
     const worker = new Worker(fileURLToPath(url), { workerData: { varnok: { args } } });
     return {
       post: (m) => worker.postMessage(m),
-      onMessage: (f) => worker.on('message', f),
+      onMessage: (f) => worker.on("message", f),
       onGone: (f) => {
-        worker.on('exit', (code) => f({ exit: code }));
-        worker.on('error', (e) => f({ error: String(e && e.message ? e.message : e) }));
+        worker.on("exit", (code) => f({ exit: code }));
+        worker.on("error", (e) => f({ error: String(e && e.message ? e.message : e) }));
       },
       end: () => worker.terminate(),
     };
@@ -48,11 +51,12 @@ async function startWorker(url, args) {
   const worker = new Worker(url);
   return {
     post: (m) => worker.postMessage(m),
-    onMessage: (f) => worker.addEventListener('message', (event) => f(event.data)),
-    onGone: (f) => worker.addEventListener('error', (event) => {
-      event.preventDefault();
-      f({ error: event.message || 'the engine\'s worker could not be loaded from ' + url });
-    }),
+    onMessage: (f) => worker.addEventListener("message", (event) => f(event.data)),
+    onGone: (f) =>
+      worker.addEventListener("error", (event) => {
+        event.preventDefault();
+        f({ error: event.message || "the engine's worker could not be loaded from " + url });
+      }),
     end: () => worker.terminate(),
   };
 }
@@ -61,11 +65,11 @@ async function startWorker(url, args) {
 // path. The single build lies beside it.
 async function engineUrl(given, single) {
   let url;
-  if (!given) url = new URL('./varnok.js', import.meta.url);
+  if (!given) url = new URL("./varnok.js", import.meta.url);
   else if (given instanceof URL) url = given;
-  else if (onNode && !/^[a-z][a-z0-9+.-]*:/i.test(given)) url = (await import('node:url')).pathToFileURL(given);
+  else if (onNode && !/^[a-z][a-z0-9+.-]*:/i.test(given)) url = (await import("node:url")).pathToFileURL(given);
   else url = new URL(given, globalThis.location?.href);
-  return single ? new URL('./varnok-single.js', url) : url;
+  return single ? new URL("./varnok-single.js", url) : url;
 }
 
 /**
@@ -89,16 +93,21 @@ export async function createEngine(options = {}) {
   const worker = await startWorker(url, args);
 
   const listeners = new Set();
-  const early = [];  // lines that came before the first listener
+  const early = []; // lines that came before the first listener
   let gone = false;
   let started, failed, exited;
-  const start = new Promise((resolve, reject) => { started = resolve; failed = reject; });
-  const exit = new Promise((resolve) => { exited = resolve; });
+  const start = new Promise((resolve, reject) => {
+    started = resolve;
+    failed = reject;
+  });
+  const exit = new Promise((resolve) => {
+    exited = resolve;
+  });
 
   const finish = (status, error) => {
     if (gone) return;
     gone = true;
-    failed(new Error(error || 'the engine ended before it started (status ' + status + ')'));
+    failed(new Error(error || "the engine ended before it started (status " + status + ")"));
     exited(status);
     worker.end();
   };
@@ -108,21 +117,21 @@ export async function createEngine(options = {}) {
   };
   worker.onMessage((m) => {
     if (gone) return;
-    if (typeof m === 'string') {
+    if (typeof m === "string") {
       emit(m);
       started();
-    } else if (m && typeof m.stderr === 'string') {
+    } else if (m && typeof m.stderr === "string") {
       if (options.onStderr) options.onStderr(m.stderr);
-    } else if (m && 'exit' in m) {
+    } else if (m && "exit" in m) {
       finish(m.exit);
-    } else if (m && 'error' in m) {
+    } else if (m && "error" in m) {
       finish(1, m.error);
     }
   });
-  worker.onGone((m) => finish('exit' in m ? m.exit : 1, m.error));
+  worker.onGone((m) => finish("exit" in m ? m.exit : 1, m.error));
 
   await start;
-  if (threads > 1) worker.post('setoption name Threads value ' + threads);
+  if (threads > 1) worker.post("setoption name Threads value " + threads);
 
   return {
     threads,
@@ -132,20 +141,24 @@ export async function createEngine(options = {}) {
       listeners.add(f);
       if (listeners.size === 1) for (const line of early.splice(0)) f(line);
     },
-    removeListener(f) { listeners.delete(f); },
+    removeListener(f) {
+      listeners.delete(f);
+    },
     /** Send one UCI line (or several, one per line). */
     send(line) {
-      if (gone) throw new Error('the engine has ended');
+      if (gone) throw new Error("the engine has ended");
       worker.post(String(line));
     },
     /** The end of input: the engine answers a running finite search, then ends. */
-    endInput() { if (!gone) worker.post(null); },
+    endInput() {
+      if (!gone) worker.post(null);
+    },
     /** Resolves with the exit status once the engine has ended. */
     exited: exit,
     /** End the engine ("quit"); resolves with its exit status. */
     quit(timeoutMs = 2000) {
       if (!gone) {
-        worker.post('quit');
+        worker.post("quit");
         const timer = setTimeout(() => finish(0), timeoutMs);
         if (timer.unref) timer.unref();
         exit.then(() => clearTimeout(timer));
