@@ -3,51 +3,51 @@
 // after every change (wantedJob): play its move, analyse the position shown,
 // score the last move for the graph, or nothing; a job that no longer fits is
 // stopped. The status line is derived the same way, so it never goes stale.
-import { Game, START_FEN } from './game.mjs';
-import { BoardView } from './board-view.mjs';
-import { AnalysisView } from './analysis-view.mjs';
-import { EngineSession, EngineStopped } from './engine-session.mjs';
-import { drawGraph, plyAt } from './graph.mjs';
-import { parsePgn, toPgn } from './pgn.mjs';
-import { Clock, clockText } from './clock.mjs';
-import { whiteView } from './notation.mjs';
-import { fenFromHash, gameData, gameFromData, hashOfFen, load, save } from './saved.mjs';
-import { engineSupported, threadsSupported } from './varnok/index.mjs';
+import { Game, START_FEN } from "./game.mjs";
+import { BoardView } from "./board-view.mjs";
+import { AnalysisView } from "./analysis-view.mjs";
+import { EngineSession, EngineStopped } from "./engine-session.mjs";
+import { drawGraph, plyAt } from "./graph.mjs";
+import { parsePgn, toPgn } from "./pgn.mjs";
+import { Clock, clockText } from "./clock.mjs";
+import { whiteView } from "./notation.mjs";
+import { fenFromHash, gameData, gameFromData, hashOfFen, load, save } from "./saved.mjs";
+import { engineSupported, threadsSupported } from "./varnok/index.mjs";
 
-const SCORE_GO = 'go movetime 300'; // the graph's score after a move nobody plays against
+const SCORE_GO = "go movetime 300"; // the graph's score after a move nobody plays against
 const ANALYSIS_UPDATE_MS = 100;
 const CLOCK_TICK_MS = 100;
 // The engine with --extended (MultiPV, levels), started by the workers in extended/.
-const ENGINE_URL = new URL('./extended/varnok.js', import.meta.url);
+const ENGINE_URL = new URL("./extended/varnok.js", import.meta.url);
 const opened = performance.now();
 
 const $ = (id) => document.getElementById(id);
 const ui = {
-  status: $('status'),
-  restart: $('restart'),
-  fen: $('fen'),
-  fenInput: $('fen-input'),
-  fenError: $('fen-error'),
-  graph: $('eval-graph'),
-  moves: $('moves'),
-  result: $('result'),
-  side: $('side'),
-  level: $('level'),
-  strength: $('strength'),
-  clock: $('clock'),
-  lines: $('lines-count'),
-  threads: $('threads'),
-  analyse: $('analyse'),
-  stop: $('stop'),
-  play: $('play'),
-  resign: $('resign'),
-  takeBack: $('take-back'),
-  notice: $('notice'),
-  pgn: $('pgn'),
-  pgnInput: $('pgn-input'),
-  clockTop: $('clock-top'),
-  clockBottom: $('clock-bottom'),
-  moveInput: $('move-input'),
+  status: $("status"),
+  restart: $("restart"),
+  fen: $("fen"),
+  fenInput: $("fen-input"),
+  fenError: $("fen-error"),
+  graph: $("eval-graph"),
+  moves: $("moves"),
+  result: $("result"),
+  side: $("side"),
+  level: $("level"),
+  strength: $("strength"),
+  clock: $("clock"),
+  lines: $("lines-count"),
+  threads: $("threads"),
+  analyse: $("analyse"),
+  stop: $("stop"),
+  play: $("play"),
+  resign: $("resign"),
+  takeBack: $("take-back"),
+  notice: $("notice"),
+  pgn: $("pgn"),
+  pgnInput: $("pgn-input"),
+  clockTop: $("clock-top"),
+  clockBottom: $("clock-bottom"),
+  moveInput: $("move-input"),
 };
 
 const state = {
@@ -55,18 +55,23 @@ const state = {
   paused: false, // a position set up to look at: the engine does not move until Play
   analysing: false,
   clock: null,
-  engine: 'starting', // 'ready', 'stopped', 'failed'
-  engineText: '',
-  readyNote: '',
+  engine: "starting", // 'ready', 'stopped', 'failed'
+  engineText: "",
+  readyNote: "",
   job: null, // the engine's job: { kind, key }
   lastDone: null, // the key of the last job that ended by itself
   cut: null, // moves cut off by a new line, for Undo: { ply, moves }
-  analysisShown: '', // the position (its "position" line) whose analysis is on screen
+  analysisShown: "", // the position (its "position" line) whose analysis is on screen
 };
 
 let session = null;
-const analysisView = new AnalysisView({ box: $('analysis'), head: $('analysis-head'), list: $('lines'), bar: $('eval-bar') });
-const board = new BoardView($('board'), {
+const analysisView = new AnalysisView({
+  box: $("analysis"),
+  head: $("analysis-head"),
+  list: $("lines"),
+  bar: $("eval-bar"),
+});
+const board = new BoardView($("board"), {
   canMove: (square) => mayMove(square),
   legalMoves: (square) => state.game.legalMoves(square),
   onMove: (move) => userMove(move),
@@ -83,13 +88,13 @@ window.varnok = {
 
 // The side the engine plays, or null.
 function engineSide() {
-  return ui.side.value === 'both' ? null : ui.side.value === 'w' ? 'b' : 'w';
+  return ui.side.value === "both" ? null : ui.side.value === "w" ? "b" : "w";
 }
 
 function report(e) {
   if (e instanceof EngineStopped) return; // the status says so already
   console.error(e);
-  ui.status.textContent = 'Error: ' + (e && e.message ? e.message : e);
+  ui.status.textContent = "Error: " + (e && e.message ? e.message : e);
 }
 
 // Runs a handler; its failure is shown, never lost.
@@ -98,7 +103,7 @@ const act =
   (...args) => {
     try {
       const r = f(...args);
-      if (r && typeof r.catch === 'function') r.catch(report);
+      if (r && typeof r.catch === "function") r.catch(report);
     } catch (e) {
       report(e);
     }
@@ -107,7 +112,7 @@ const act =
 // ---- the engine's job ------------------------------------------------------
 
 function playOptions() {
-  const limited = ui.strength.value !== 'full';
+  const limited = ui.strength.value !== "full";
   const o = { MultiPV: 1, UCI_LimitStrength: limited };
   if (limited) o.UCI_Elo = ui.strength.value;
   return o;
@@ -120,12 +125,12 @@ function wantedJob() {
   const g = state.game;
   let want = null;
   if (state.analysing) {
-    if (!g.result()) want = { kind: 'analyse', key: `a ${g.positionLine()} ${ui.lines.value}` };
+    if (!g.result()) want = { kind: "analyse", key: `a ${g.positionLine()} ${ui.lines.value}` };
   } else if (g.atEnd() && !g.over() && !state.paused && engineSide() === g.turn()) {
-    want = { kind: 'move', key: `m ${g.positionLine()} ${ui.strength.value} ${ui.level.value}` };
+    want = { kind: "move", key: `m ${g.positionLine()} ${ui.strength.value} ${ui.level.value}` };
   } else {
     const last = g.moves[g.length - 1];
-    if (last && !last.eval && !g.over()) want = { kind: 'score', key: `s ${g.positionLine(g.length)}` };
+    if (last && !last.eval && !g.over()) want = { kind: "score", key: `s ${g.positionLine(g.length)}` };
   }
   return want && want.key !== state.lastDone ? want : null;
 }
@@ -163,28 +168,28 @@ function startJob(job) {
 async function runEngineMove(job) {
   const g = state.game;
   const fen = g.fen();
-  const go = state.clock ? state.clock.goLine(performance.now()) : 'go ' + ui.level.value;
+  const go = state.clock ? state.clock.goLine(performance.now()) : "go " + ui.level.value;
   const result = await session.search(g.positionLine(), go, {
     options: playOptions(),
     onInfo: (info) => {
-      if (!job.cancelled) $('analysis').dataset.thinking = String(info.depth);
+      if (!job.cancelled) $("analysis").dataset.thinking = String(info.depth);
     },
   });
   if (job.cancelled || !result.best) return;
   // The search's score is that of the position before its move (the user's
   // move's), and the score it expects after its own move.
-  const score = result.info ? whiteView(result.info.score, fen.split(' ')[1] === 'w') : null;
+  const score = result.info ? whiteView(result.info.score, fen.split(" ")[1] === "w") : null;
   const before = g.moves[g.length - 1];
   if (before && !before.eval) before.eval = score;
   const played = g.play(result.best);
-  if (!played) throw new Error('the engine played ' + result.best + ', which is not legal here');
+  if (!played) throw new Error("the engine played " + result.best + ", which is not legal here");
   played.move.eval = score;
   afterMove(played.move);
 }
 
 async function runScore(job) {
   const g = state.game;
-  const whiteToMove = g.turn(g.length) === 'w';
+  const whiteToMove = g.turn(g.length) === "w";
   const target = g.moves[g.length - 1];
   const result = await session.search(g.positionLine(g.length), SCORE_GO, { options: fullStrength() });
   if (!job.cancelled && result.info) target.eval = whiteView(result.info.score, whiteToMove);
@@ -196,10 +201,10 @@ async function runAnalysis(job) {
   const fen = g.fen();
   const ply = g.ply;
   const target = ply > 0 ? g.moves[ply - 1] : null;
-  analysisView.clear('analysing…');
+  analysisView.clear("analysing…");
   board.drawArrow(null);
   state.analysisShown = g.positionLine();
-  await session.search(g.positionLine(), 'go infinite', {
+  await session.search(g.positionLine(), "go infinite", {
     options: fullStrength(Number(ui.lines.value)),
     onInfo: (info, lines) => {
       if (job.cancelled) return;
@@ -209,7 +214,7 @@ async function runAnalysis(job) {
       analysisView.show(fen, lines);
       board.drawArrow(lines[0].pv[0]);
       if (target && lines[0]) {
-        target.eval = whiteView(lines[0].score, fen.split(' ')[1] === 'w');
+        target.eval = whiteView(lines[0].score, fen.split(" ")[1] === "w");
         drawGameGraph();
       }
     },
@@ -235,7 +240,7 @@ function userMove(spec) {
   const ply = g.ply;
   const played = g.play(spec);
   if (!played) return false;
-  state.readyNote = '';
+  state.readyNote = "";
   if (played.cut.length) {
     state.cut = { ply, moves: played.cut };
     showNotice(`A new line from ${g.moveNumber(ply + 1)} ${played.move.san}: ${played.cut.length} later move(s) went.`);
@@ -261,7 +266,7 @@ function newGame(fen = START_FEN, { paused = false } = {}) {
   state.paused = paused;
   state.lastDone = null;
   state.clock = Clock.parse(ui.clock.value);
-  state.readyNote = '';
+  state.readyNote = "";
   hideNotice();
   analysisView.clear();
   board.drawArrow(null);
@@ -300,8 +305,10 @@ function playFromHere() {
     const cut = g.moves.splice(ply);
     g.ending = null;
     state.cut = { ply, moves: cut };
-    showNotice(`Playing on from ${ply ? 'after ' + g.moveNumber(ply) + ' ' + g.moves[ply - 1].san : 'the start'}: ` +
-      `${cut.length} later move(s) went.`);
+    showNotice(
+      `Playing on from ${ply ? "after " + g.moveNumber(ply) + " " + g.moves[ply - 1].san : "the start"}: ` +
+        `${cut.length} later move(s) went.`,
+    );
   }
   state.paused = false;
   state.analysing = false;
@@ -321,13 +328,13 @@ function restoreLine() {
 function resign() {
   const g = state.game;
   if (g.over()) return;
-  g.end(engineSide() === null ? g.turn() : engineSide() === 'w' ? 'b' : 'w', 'resignation');
+  g.end(engineSide() === null ? g.turn() : engineSide() === "w" ? "b" : "w", "resignation");
   if (state.clock) state.clock.stop(performance.now());
   sync();
 }
 
 function showNotice(text) {
-  ui.notice.querySelector('span').textContent = text + ' ';
+  ui.notice.querySelector("span").textContent = text + " ";
   ui.notice.hidden = false;
 }
 
@@ -343,9 +350,9 @@ async function freeEngine() {
 }
 
 async function setFen(text) {
-  text = text.trim().replace(/\s+/g, ' ');
+  text = text.trim().replace(/\s+/g, " ");
   if (!text) return;
-  let refusal = '';
+  let refusal = "";
   try {
     new Game(text);
   } catch (e) {
@@ -353,19 +360,19 @@ async function setFen(text) {
   }
   if (session && session.alive) {
     await freeEngine();
-    const refusals = await session.check('position fen ' + text);
-    if (refusals.length) refusal = refusals.join('; ');
-    else if (refusal) refusal = 'the board cannot show it: ' + refusal;
+    const refusals = await session.check("position fen " + text);
+    if (refusals.length) refusal = refusals.join("; ");
+    else if (refusal) refusal = "the board cannot show it: " + refusal;
   }
   if (refusal) {
-    ui.fenError.textContent = 'FEN refused: ' + refusal;
-    ui.fenError.dataset.refused = 'true';
+    ui.fenError.textContent = "FEN refused: " + refusal;
+    ui.fenError.dataset.refused = "true";
     sync();
     return;
   }
-  ui.fenError.textContent = '';
+  ui.fenError.textContent = "";
   delete ui.fenError.dataset.refused;
-  ui.fenInput.value = '';
+  ui.fenInput.value = "";
   // A position pasted is for a look first: the engine moves once Play is pressed.
   newGame(text, { paused: true });
 }
@@ -375,26 +382,26 @@ function importPgn() {
   try {
     parsed = parsePgn(ui.pgnInput.value);
   } catch (e) {
-    ui.fenError.textContent = 'PGN refused: ' + e.message;
+    ui.fenError.textContent = "PGN refused: " + e.message;
     return;
   }
-  ui.fenError.textContent = '';
-  ui.pgnInput.value = '';
+  ui.fenError.textContent = "";
+  ui.pgnInput.value = "";
   newGame(parsed.game.startFen, { paused: true });
   state.game = parsed.game;
-  if (['1-0', '0-1'].includes(parsed.result) && !state.game.over())
+  if (["1-0", "0-1"].includes(parsed.result) && !state.game.over())
     state.game.ending = {
       result: parsed.result,
-      reason: 'the game as loaded',
-      text: `${parsed.result === '1-0' ? 'White' : 'Black'} won (${parsed.tags.Termination || 'as loaded'})`,
+      reason: "the game as loaded",
+      text: `${parsed.result === "1-0" ? "White" : "Black"} won (${parsed.tags.Termination || "as loaded"})`,
     };
   sync();
 }
 
 function pgnText() {
   const side = engineSide();
-  const varnok = 'Varnok' + (ui.strength.value === 'full' ? '' : ' ' + ui.strength.value);
-  const names = side === null ? {} : side === 'w' ? { White: varnok, Black: 'You' } : { White: 'You', Black: varnok };
+  const varnok = "Varnok" + (ui.strength.value === "full" ? "" : " " + ui.strength.value);
+  const names = side === null ? {} : side === "w" ? { White: varnok, Black: "You" } : { White: "You", Black: varnok };
   const tags = { ...names };
   if (state.clock) tags.TimeControl = `${state.clock.base / 1000}+${state.clock.inc / 1000}`;
   return toPgn(state.game, tags);
@@ -408,21 +415,21 @@ function showPgn() {
 async function copyText(text, what, node) {
   try {
     await navigator.clipboard.writeText(text);
-    ui.status.textContent = what + ' copied';
+    ui.status.textContent = what + " copied";
   } catch {
     const range = document.createRange();
     range.selectNodeContents(node);
     getSelection().removeAllRanges();
     getSelection().addRange(range);
-    ui.status.textContent = what + ' selected: copy it with Ctrl+C';
+    ui.status.textContent = what + " selected: copy it with Ctrl+C";
   }
 }
 
 function downloadPgn() {
-  const url = URL.createObjectURL(new Blob([pgnText()], { type: 'application/x-chess-pgn' }));
-  const a = document.createElement('a');
+  const url = URL.createObjectURL(new Blob([pgnText()], { type: "application/x-chess-pgn" }));
+  const a = document.createElement("a");
   a.href = url;
-  a.download = 'varnok-game.pgn';
+  a.download = "varnok-game.pgn";
   document.body.appendChild(a);
   a.click();
   a.remove();
@@ -437,35 +444,39 @@ async function setThreads(n) {
 
 function orientToSide() {
   const side = ui.side.value;
-  if (side !== 'both') board.orient(side).catch(report);
+  if (side !== "both") board.orient(side).catch(report);
 }
 
 // ---- the page --------------------------------------------------------------
 
 function statusText() {
   const g = state.game;
-  if (state.engine === 'failed') return state.engineText;
-  if (state.engine === 'stopped') return state.engineText + ': press Restart to start it again';
-  if (!g.atEnd()) return `Looking at ${g.ply ? 'the position after ' + g.moveNumber(g.ply) + ' ' + g.moves[g.ply - 1].san : 'the start position'}` +
-    ' (End or → goes back to the game)';
+  if (state.engine === "failed") return state.engineText;
+  if (state.engine === "stopped") return state.engineText + ": press Restart to start it again";
+  if (!g.atEnd())
+    return (
+      `Looking at ${g.ply ? "the position after " + g.moveNumber(g.ply) + " " + g.moves[g.ply - 1].san : "the start position"}` +
+      " (End or → goes back to the game)"
+    );
   const end = g.result();
   if (end) return end.text;
-  const toMove = g.turn() === 'w' ? 'White' : 'Black';
+  const toMove = g.turn() === "w" ? "White" : "Black";
   let text;
-  if (state.analysing) text = 'Analysing: press Stop to end';
-  else if (state.job && state.job.kind === 'move') text = 'Varnok is thinking…';
-  else if (engineSide() === null) text = toMove + ' to move';
-  else if (engineSide() === g.turn()) text = state.paused ? `Varnok (${toMove}) is to move: press Play from here, or Analyse` : 'Varnok is to move';
-  else text = 'Your move';
-  if (state.engine === 'starting') text += ' (the engine is starting; you can move already)';
-  if (state.readyNote) text += ' · ' + state.readyNote;
+  if (state.analysing) text = "Analysing: press Stop to end";
+  else if (state.job && state.job.kind === "move") text = "Varnok is thinking…";
+  else if (engineSide() === null) text = toMove + " to move";
+  else if (engineSide() === g.turn())
+    text = state.paused ? `Varnok (${toMove}) is to move: press Play from here, or Analyse` : "Varnok is to move";
+  else text = "Your move";
+  if (state.engine === "starting") text += " (the engine is starting; you can move already)";
+  if (state.readyNote) text += " · " + state.readyNote;
   return text;
 }
 
 function checkSquare(g) {
   const chess = g.chessAt(g.ply);
   if (!chess.inCheck()) return null;
-  const king = chess.findPiece({ type: 'k', color: chess.turn() });
+  const king = chess.findPiece({ type: "k", color: chess.turn() });
   return king[0] || null;
 }
 
@@ -475,25 +486,25 @@ function renderMoves() {
   let li = null;
   g.moves.forEach((m, i) => {
     const ply = i + 1;
-    if (!li || m.color === 'w') {
-      li = document.createElement('li');
-      li.value = Number(g.moveNumber(ply).replace(/\.+$/, ''));
-      if (m.color === 'b') li.append('… ');
+    if (!li || m.color === "w") {
+      li = document.createElement("li");
+      li.value = Number(g.moveNumber(ply).replace(/\.+$/, ""));
+      if (m.color === "b") li.append("… ");
       items.push(li);
     }
-    const b = document.createElement('button');
-    b.type = 'button';
-    b.className = 'move' + (ply === g.ply ? ' current' : '');
-    b.dataset.testid = 'move';
+    const b = document.createElement("button");
+    b.type = "button";
+    b.className = "move" + (ply === g.ply ? " current" : "");
+    b.dataset.testid = "move";
     b.dataset.ply = String(ply);
     b.textContent = m.san;
-    b.setAttribute('aria-label', `${g.moveNumber(ply)} ${m.san}`);
-    if (ply === g.ply) b.setAttribute('aria-current', 'true');
-    li.append(b, ' ');
+    b.setAttribute("aria-label", `${g.moveNumber(ply)} ${m.san}`);
+    if (ply === g.ply) b.setAttribute("aria-current", "true");
+    li.append(b, " ");
   });
   ui.moves.replaceChildren(...items);
-  const current = ui.moves.querySelector('.current');
-  if (current) current.scrollIntoView({ block: 'nearest' });
+  const current = ui.moves.querySelector(".current");
+  if (current) current.scrollIntoView({ block: "nearest" });
 }
 
 function drawGameGraph() {
@@ -512,13 +523,13 @@ function renderClocks() {
   if (!c) return;
   const now = performance.now();
   const bottom = board.orientation;
-  const top = bottom === 'w' ? 'b' : 'w';
+  const top = bottom === "w" ? "b" : "w";
   for (const [el, color] of [
     [ui.clockTop, top],
     [ui.clockBottom, bottom],
   ]) {
-    el.textContent = `${color === 'w' ? 'White' : 'Black'} ${clockText(c.remaining(color, now))}`;
-    el.classList.toggle('running', c.running === color);
+    el.textContent = `${color === "w" ? "White" : "Black"} ${clockText(c.remaining(color, now))}`;
+    el.classList.toggle("running", c.running === color);
     el.dataset.color = color;
   }
 }
@@ -532,7 +543,7 @@ function render() {
   renderMoves();
   drawGameGraph();
   const end = g.result(g.length);
-  ui.result.textContent = end ? `${end.result} ${end.text}` : '';
+  ui.result.textContent = end ? `${end.result} ${end.text}` : "";
   ui.status.textContent = statusText();
   const alive = !!session && session.alive;
   ui.analyse.disabled = state.analysing || !alive;
@@ -540,22 +551,22 @@ function render() {
   ui.play.hidden = !((state.paused || !g.atEnd()) && engineSide() !== null && !g.result());
   ui.resign.disabled = g.over() || g.length === 0;
   ui.takeBack.disabled = g.length === 0;
-  ui.restart.hidden = state.engine !== 'stopped';
+  ui.restart.hidden = state.engine !== "stopped";
   document.body.dataset.engine = state.engine;
   if (state.analysing && g.result()) {
     analysisView.clear(`${g.result().text}: no moves to analyse`);
     board.drawArrow(null);
   } else if (state.analysisShown && state.analysisShown !== g.positionLine()) {
     // The lines and the arrow shown are of another position.
-    state.analysisShown = '';
+    state.analysisShown = "";
     analysisView.clear();
     board.drawArrow(null);
   }
-  if (!state.analysing || (state.job && state.job.kind !== 'analyse')) delete $('analysis').dataset.thinking;
+  if (!state.analysing || (state.job && state.job.kind !== "analyse")) delete $("analysis").dataset.thinking;
   renderClocks();
   if (!ui.pgn.hidden) ui.pgn.textContent = pgnText();
   const hash = hashOfFen(fen);
-  if (location.hash !== hash) history.replaceState(null, '', hash);
+  if (location.hash !== hash) history.replaceState(null, "", hash);
   save(localStorage, { game: gameData(g), paused: state.paused, side: ui.side.value });
 }
 
@@ -565,13 +576,13 @@ function tick() {
   const flag = c.flagged(performance.now());
   if (flag) {
     c.stop(performance.now());
-    state.game.end(flag, 'time');
+    state.game.end(flag, "time");
     sync();
   } else renderClocks();
 }
 
 function onKey(event) {
-  if (event.target.closest('input, textarea, select') || event.altKey || event.ctrlKey || event.metaKey) return;
+  if (event.target.closest("input, textarea, select") || event.altKey || event.ctrlKey || event.metaKey) return;
   const g = state.game;
   const to = { ArrowLeft: g.ply - 1, ArrowRight: g.ply + 1, Home: 0, End: g.length }[event.key];
   if (to === undefined) return;
@@ -584,7 +595,7 @@ function fillThreads() {
   // A page that is not cross-origin isolated gets the engine with one thread.
   const usable = threadsSupported() ? most : 1;
   for (let n = 1; n <= usable; ++n) ui.threads.add(new Option(String(n), String(n)));
-  const wanted = Number(new URLSearchParams(location.search).get('threads'));
+  const wanted = Number(new URLSearchParams(location.search).get("threads"));
   ui.threads.value = String(wanted >= 1 && wanted <= usable ? wanted : Math.min(4, usable));
 }
 
@@ -593,7 +604,7 @@ function restoreGame() {
   const saved = load(localStorage);
   const fen = fenFromHash(location.hash);
   const game = saved && saved.game ? gameFromData(saved.game) : null;
-  if (saved && ['w', 'b', 'both'].includes(saved.side)) ui.side.value = saved.side;
+  if (saved && ["w", "b", "both"].includes(saved.side)) ui.side.value = saved.side;
   if (game && (!fen || fen === game.fen())) {
     state.game = game;
     state.paused = !!saved.paused;
@@ -604,44 +615,45 @@ function restoreGame() {
       state.game = new Game(fen);
       state.paused = true;
     } catch (e) {
-      ui.fenError.textContent = 'FEN in the address refused: ' + e.message;
+      ui.fenError.textContent = "FEN in the address refused: " + e.message;
     }
   }
 }
 
 function engineOptionsShown() {
-  const levels = session.offers('UCI_Elo') && session.offers('UCI_LimitStrength');
+  const levels = session.offers("UCI_Elo") && session.offers("UCI_LimitStrength");
   ui.strength.disabled = !levels;
-  ui.strength.title = levels ? '' : 'this engine has no levels: it plays at full strength';
-  ui.lines.disabled = !session.offers('MultiPV');
+  ui.strength.title = levels ? "" : "this engine has no levels: it plays at full strength";
+  ui.lines.disabled = !session.offers("MultiPV");
 }
 
 async function startEngine() {
-  state.engine = 'starting';
+  state.engine = "starting";
   render();
   try {
     session = await EngineSession.start({
       threads: Number(ui.threads.value),
       url: ENGINE_URL,
       onExit: (status) => {
-        state.engine = 'stopped';
+        state.engine = "stopped";
         state.engineText = `The engine stopped (status ${status})`;
         state.job = null;
         sync();
       },
     });
   } catch (e) {
-    state.engine = 'failed';
-    state.engineText = 'The engine could not start: ' + e.message;
+    state.engine = "failed";
+    state.engineText = "The engine could not start: " + e.message;
     render();
     return;
   }
   window.varnok.timings.engineReadyMs = Math.round(performance.now() - opened);
-  state.engine = 'ready';
+  state.engine = "ready";
   engineOptionsShown();
-  const single = threadsSupported() ? '' : ': the page is not cross-origin isolated';
+  const single = threadsSupported() ? "" : ": the page is not cross-origin isolated";
   const threads = ui.threads.value;
-  state.readyNote = `engine ready (${threads} thread${threads === '1' ? '' : 's'}${single}, ` +
+  state.readyNote =
+    `engine ready (${threads} thread${threads === "1" ? "" : "s"}${single}, ` +
     `${window.varnok.timings.engineReadyMs} ms after opening)`;
   state.lastDone = null;
   sync();
@@ -649,81 +661,81 @@ async function startEngine() {
 
 function wire() {
   const on = (id, type, f) => $(id).addEventListener(type, act(f));
-  on('new-game', 'click', () => newGame());
-  on('take-back', 'click', takeBack);
-  on('copy-fen', 'click', () => copyText(state.game.fen(), 'FEN', ui.fen));
-  on('analyse', 'click', () => {
+  on("new-game", "click", () => newGame());
+  on("take-back", "click", takeBack);
+  on("copy-fen", "click", () => copyText(state.game.fen(), "FEN", ui.fen));
+  on("analyse", "click", () => {
     state.analysing = true;
     state.lastDone = null;
     sync();
   });
-  on('stop', 'click', () => {
+  on("stop", "click", () => {
     state.analysing = false;
     // The engine moves on from here only if the game was being played.
     state.lastDone = null;
     sync();
   });
-  on('play', 'click', playFromHere);
-  on('resign', 'click', resign);
-  on('restore', 'click', restoreLine);
-  on('restart', 'click', startEngine);
-  on('flip', 'click', () => board.orient(board.orientation === 'w' ? 'b' : 'w').then(renderClocks));
-  on('nav-first', 'click', () => goTo(0));
-  on('nav-back', 'click', () => goTo(state.game.ply - 1));
-  on('nav-forward', 'click', () => goTo(state.game.ply + 1));
-  on('nav-last', 'click', () => goTo(state.game.length));
-  on('side', 'change', () => {
+  on("play", "click", playFromHere);
+  on("resign", "click", resign);
+  on("restore", "click", restoreLine);
+  on("restart", "click", startEngine);
+  on("flip", "click", () => board.orient(board.orientation === "w" ? "b" : "w").then(renderClocks));
+  on("nav-first", "click", () => goTo(0));
+  on("nav-back", "click", () => goTo(state.game.ply - 1));
+  on("nav-forward", "click", () => goTo(state.game.ply + 1));
+  on("nav-last", "click", () => goTo(state.game.length));
+  on("side", "change", () => {
     // The game goes on with the sides changed.
     state.paused = false;
     state.lastDone = null;
     orientToSide();
     sync();
   });
-  for (const id of ['strength', 'level', 'lines-count']) on(id, 'change', sync);
-  on('clock', 'change', () => {
+  for (const id of ["strength", "level", "lines-count"]) on(id, "change", sync);
+  on("clock", "change", () => {
     state.clock = Clock.parse(ui.clock.value);
     if (state.clock && state.game.length) state.clock.running = state.game.turn();
-    state.clock?.moved(state.game.turn() === 'w' ? 'b' : 'w', performance.now());
+    state.clock?.moved(state.game.turn() === "w" ? "b" : "w", performance.now());
     if (state.clock && !state.game.length) state.clock.stop(performance.now());
     sync();
   });
-  on('threads', 'change', () => setThreads(Number(ui.threads.value)));
-  on('fen-form', 'submit', (e) => {
+  on("threads", "change", () => setThreads(Number(ui.threads.value)));
+  on("fen-form", "submit", (e) => {
     e.preventDefault();
     return setFen(ui.fenInput.value);
   });
-  on('move-form', 'submit', (e) => {
+  on("move-form", "submit", (e) => {
     e.preventDefault();
     const text = ui.moveInput.value.trim();
     const g = state.game;
     const own = !(g.atEnd() && !state.paused && engineSide() === g.turn());
-    if (own && text && userMove(text)) ui.moveInput.value = '';
+    if (own && text && userMove(text)) ui.moveInput.value = "";
     else ui.status.textContent = `"${text}" is not a move you can play here`;
   });
-  on('pgn-export', 'click', showPgn);
-  on('pgn-copy', 'click', () => {
+  on("pgn-export", "click", showPgn);
+  on("pgn-copy", "click", () => {
     showPgn();
-    return copyText(ui.pgn.textContent, 'PGN', ui.pgn);
+    return copyText(ui.pgn.textContent, "PGN", ui.pgn);
   });
-  on('pgn-download', 'click', downloadPgn);
-  on('pgn-import', 'click', importPgn);
+  on("pgn-download", "click", downloadPgn);
+  on("pgn-import", "click", importPgn);
   ui.graph.addEventListener(
-    'click',
+    "click",
     act((e) => {
       const ply = plyAt(ui.graph, e.clientX, state.game.length);
       if (ply !== null) goTo(ply);
     }),
   );
   ui.moves.addEventListener(
-    'click',
+    "click",
     act((e) => {
-      const b = e.target.closest('[data-ply]');
+      const b = e.target.closest("[data-ply]");
       if (b) goTo(Number(b.dataset.ply));
     }),
   );
-  document.addEventListener('keydown', act(onKey));
+  document.addEventListener("keydown", act(onKey));
   window.addEventListener(
-    'hashchange',
+    "hashchange",
     act(() => {
       const fen = fenFromHash(location.hash);
       if (fen && fen !== state.game.fen()) return setFen(fen);
@@ -740,8 +752,8 @@ function main() {
   orientToSide();
   sync();
   if (!engineSupported()) {
-    state.engine = 'failed';
-    state.engineText = 'This browser cannot run the engine (it needs Web Workers and WebAssembly)';
+    state.engine = "failed";
+    state.engineText = "This browser cannot run the engine (it needs Web Workers and WebAssembly)";
     render();
     return;
   }

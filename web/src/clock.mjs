@@ -1,6 +1,6 @@
 // A chess clock: each side's time, the increment added after each of its
 // moves. Times in milliseconds; `now` comes from the caller (testable).
-export const TIME_CONTROLS = { '5+0': [5, 0], '10+5': [10, 5], '15+10': [15, 10], '3+2': [3, 2] };
+export const TIME_CONTROLS = { "5+0": [5, 0], "10+5": [10, 5], "15+10": [15, 10], "3+2": [3, 2] };
 
 export class Clock {
   constructor(minutes, incrementSeconds) {
@@ -33,7 +33,7 @@ export class Clock {
   // `color` has moved: its time stops, with the increment; the other side's runs.
   moved(color, now) {
     if (this.running === color) this.left[color] = this.remaining(color, now) + this.inc;
-    this.running = color === 'w' ? 'b' : 'w';
+    this.running = color === "w" ? "b" : "w";
     this.since = now;
   }
 
@@ -45,7 +45,7 @@ export class Clock {
   // The clock part of "go" for the engine.
   goLine(now) {
     const t = (c) => Math.max(1, Math.round(this.remaining(c, now)));
-    return `go wtime ${t('w')} btime ${t('b')} winc ${this.inc} binc ${this.inc}`;
+    return `go wtime ${t("w")} btime ${t("b")} winc ${this.inc} binc ${this.inc}`;
   }
 }
 
@@ -53,5 +53,5 @@ export class Clock {
 export function clockText(ms) {
   if (ms < 10000) return `0:0${(Math.floor(ms / 100) / 10).toFixed(1)}`;
   const s = Math.ceil(ms / 1000);
-  return `${Math.floor(s / 60)}:${String(s % 60).padStart(2, '0')}`;
+  return `${Math.floor(s / 60)}:${String(s % 60).padStart(2, "0")}`;
 }

@@ -1,25 +1,25 @@
 // The page's side of the engine: one command at a time, each a promise that
 // settles on the line that ends it (bestmove, readyok), or fails once the
 // engine has ended. Options are sent only when their value changes.
-import { createEngine } from './varnok/index.mjs';
+import { createEngine } from "./varnok/index.mjs";
 
 // "info depth 12 multipv 2 score cp 31 nodes 1 time 2 nps 3 pv e2e4 e7e5" as an object.
 export function parseInfo(line) {
   const words = line.trim().split(/\s+/);
-  if (words[0] !== 'info') return null;
+  if (words[0] !== "info") return null;
   const info = {};
   for (let i = 1; i < words.length; ++i) {
     const w = words[i];
-    if (['depth', 'seldepth', 'multipv', 'nodes', 'nps', 'time', 'hashfull'].includes(w)) info[w] = Number(words[++i]);
-    else if (w === 'score') {
+    if (["depth", "seldepth", "multipv", "nodes", "nps", "time", "hashfull"].includes(w)) info[w] = Number(words[++i]);
+    else if (w === "score") {
       const kind = words[++i];
       info.score = { [kind]: Number(words[++i]) };
-      if (words[i + 1] === 'lowerbound' || words[i + 1] === 'upperbound') info.bound = words[++i];
-    } else if (w === 'pv') {
+      if (words[i + 1] === "lowerbound" || words[i + 1] === "upperbound") info.bound = words[++i];
+    } else if (w === "pv") {
       info.pv = words.slice(i + 1);
       break;
-    } else if (w === 'string') {
-      info.string = words.slice(i + 1).join(' ');
+    } else if (w === "string") {
+      info.string = words.slice(i + 1).join(" ");
       break;
     }
   }
@@ -52,12 +52,12 @@ export class EngineSession {
   static async start({ threads = 1, url, onExit } = {}) {
     const engine = await createEngine({ threads, url });
     const session = new EngineSession(engine, { onExit });
-    const reply = await session.command(['uci'], (l) => l === 'uciok');
+    const reply = await session.command(["uci"], (l) => l === "uciok");
     for (const l of reply) {
       const m = /^option name (.+?) type /.exec(l);
       if (m) session.options.add(m[1]);
     }
-    await session.command(['isready'], (l) => l === 'readyok');
+    await session.command(["isready"], (l) => l === "readyok");
     return session;
   }
 
@@ -94,7 +94,7 @@ export class EngineSession {
     this.waiting = { ...c, lines: [] };
     try {
       // Lines made when sent: the option values are those the engine has by then.
-      for (const l of typeof c.lines === 'function' ? c.lines() : c.lines) this.engine.send(l);
+      for (const l of typeof c.lines === "function" ? c.lines() : c.lines) this.engine.send(l);
     } catch {
       this.ended(1);
     }
@@ -133,13 +133,16 @@ export class EngineSession {
 
   // Sets options and waits until the engine has taken them.
   async configure(values) {
-    await this.command(() => [...this.optionLines(values), 'isready'], (l) => l === 'readyok');
+    await this.command(
+      () => [...this.optionLines(values), "isready"],
+      (l) => l === "readyok",
+    );
   }
 
   // The engine's messages on a position, none when it takes it.
   async check(positionLine) {
-    const lines = await this.command([positionLine, 'isready'], (l) => l === 'readyok');
-    return lines.filter((l) => l.startsWith('info string')).map((l) => l.slice('info string '.length));
+    const lines = await this.command([positionLine, "isready"], (l) => l === "readyok");
+    return lines.filter((l) => l.startsWith("info string")).map((l) => l.slice("info string ".length));
   }
 
   // A search: resolves with { best, info, lines } (info: the last line of the
@@ -149,9 +152,9 @@ export class EngineSession {
     const lines = [];
     const reply = await this.command(
       () => [...this.optionLines(options), positionLine, goLine],
-      (l) => l.startsWith('bestmove'),
+      (l) => l.startsWith("bestmove"),
       (l) => {
-        const info = l.startsWith('info ') ? parseInfo(l) : null;
+        const info = l.startsWith("info ") ? parseInfo(l) : null;
         if (!info || !info.score || !info.pv || info.bound) return;
         const k = (info.multipv || 1) - 1;
         // A new depth of the first line starts the list anew: the others follow.
@@ -163,12 +166,12 @@ export class EngineSession {
     );
     if (!reply.length) return { best: null, info: null, lines: [], dropped: true };
     const best = reply[reply.length - 1].split(/\s+/)[1];
-    return { best: best === '(none)' ? null : best, info: lines[0] || null, lines: lines.filter(Boolean) };
+    return { best: best === "(none)" ? null : best, info: lines[0] || null, lines: lines.filter(Boolean) };
   }
 
   // Ends the running search at once (its promise settles with its best move).
   stop() {
-    if (this.waiting && this.alive) this.engine.send('stop');
+    if (this.waiting && this.alive) this.engine.send("stop");
   }
 
   quit() {

@@ -2,30 +2,31 @@
 // (a ply of the game, for navigation), the engine's evaluation after each move
 // and how the game ended. Plain data with the rules of chess.js; nothing here
 // touches the page.
-import { Chess, DEFAULT_POSITION } from 'chess.js';
+import { Chess, DEFAULT_POSITION } from "chess.js";
 
 export const START_FEN = DEFAULT_POSITION;
 
-const WINNER = { w: 'White', b: 'Black' };
-const SCORE_OF = { w: '1-0', b: '0-1' };
-const other = (color) => (color === 'w' ? 'b' : 'w');
+const WINNER = { w: "White", b: "Black" };
+const SCORE_OF = { w: "1-0", b: "0-1" };
+const other = (color) => (color === "w" ? "b" : "w");
 
 // How the rules end the game in this position (chess.js with its history), or null.
 export function rulesResult(chess) {
   if (chess.isCheckmate()) {
     const winner = other(chess.turn());
-    return { result: SCORE_OF[winner], reason: 'checkmate', text: `${WINNER[winner]} wins by checkmate` };
+    return { result: SCORE_OF[winner], reason: "checkmate", text: `${WINNER[winner]} wins by checkmate` };
   }
-  if (chess.isStalemate()) return { result: '1/2-1/2', reason: 'stalemate', text: 'Draw by stalemate' };
+  if (chess.isStalemate()) return { result: "1/2-1/2", reason: "stalemate", text: "Draw by stalemate" };
   if (chess.isInsufficientMaterial())
-    return { result: '1/2-1/2', reason: 'insufficient material', text: 'Draw by insufficient material' };
-  if (chess.isThreefoldRepetition()) return { result: '1/2-1/2', reason: 'repetition', text: 'Draw by repetition' };
-  if (chess.isDrawByFiftyMoves()) return { result: '1/2-1/2', reason: 'fifty moves', text: 'Draw by the fifty-move rule' };
+    return { result: "1/2-1/2", reason: "insufficient material", text: "Draw by insufficient material" };
+  if (chess.isThreefoldRepetition()) return { result: "1/2-1/2", reason: "repetition", text: "Draw by repetition" };
+  if (chess.isDrawByFiftyMoves())
+    return { result: "1/2-1/2", reason: "fifty moves", text: "Draw by the fifty-move rule" };
   return null;
 }
 
 // "e7e8q" from a move of chess.js.
-export const uciOf = (move) => move.from + move.to + (move.promotion || '');
+export const uciOf = (move) => move.from + move.to + (move.promotion || "");
 
 export class Game {
   // Throws on a FEN that chess.js cannot set up.
@@ -49,7 +50,7 @@ export class Game {
   }
 
   turn(ply = this.ply) {
-    return this.fen(ply).split(' ')[1];
+    return this.fen(ply).split(" ")[1];
   }
 
   // chess.js with the moves up to `ply` (so that it knows repetitions).
@@ -87,7 +88,7 @@ export class Game {
     const chess = this.chessAt(this.ply);
     let played;
     try {
-      if (typeof spec === 'string' && /^[a-h][1-8][a-h][1-8][qrbn]?$/.test(spec))
+      if (typeof spec === "string" && /^[a-h][1-8][a-h][1-8][qrbn]?$/.test(spec))
         played = chess.move({ from: spec.slice(0, 2), to: spec.slice(2, 4), promotion: spec[4] });
       else played = chess.move(spec, { strict: false });
     } catch {
@@ -126,25 +127,23 @@ export class Game {
   end(color, reason) {
     const winner = other(color);
     const text =
-      reason === 'resignation'
-        ? `${WINNER[winner]} wins: ${WINNER[color]} resigned`
-        : `${WINNER[winner]} wins on time`;
+      reason === "resignation" ? `${WINNER[winner]} wins: ${WINNER[color]} resigned` : `${WINNER[winner]} wins on time`;
     this.ending = { result: SCORE_OF[winner], reason, text };
     this.ply = this.moves.length;
   }
 
   // The engine's "position" command for the position at `ply`.
   positionLine(ply = this.ply) {
-    const start = this.startFen === START_FEN ? 'position startpos' : 'position fen ' + this.startFen;
+    const start = this.startFen === START_FEN ? "position startpos" : "position fen " + this.startFen;
     const moves = this.moves.slice(0, ply).map((m) => m.uci);
-    return moves.length ? start + ' moves ' + moves.join(' ') : start;
+    return moves.length ? start + " moves " + moves.join(" ") : start;
   }
 
   // The number and side of the move that leads to `ply` (1-based): "12." or "12...".
   moveNumber(ply) {
-    const [, turn, , , , number] = this.startFen.split(' ');
-    const offset = turn === 'b' ? 1 : 0;
+    const [, turn, , , , number] = this.startFen.split(" ");
+    const offset = turn === "b" ? 1 : 0;
     const n = Number(number) + Math.floor((ply - 1 + offset) / 2);
-    return (ply - 1 + offset) % 2 === 0 ? n + '.' : n + '...';
+    return (ply - 1 + offset) % 2 === 0 ? n + "." : n + "...";
   }
 }

@@ -1,23 +1,23 @@
 // The position in the address (#fen=...) and the game kept across a reload.
-import { Game } from './game.mjs';
+import { Game } from "./game.mjs";
 
-const KEY = 'varnok-game';
+const KEY = "varnok-game";
 
 // "#fen=rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR_b_KQkq_-_0_1": spaces as "_"
 // (also "+" or %20 from a hand-made address); null without a FEN.
 export function fenFromHash(hash) {
-  const m = /^#?fen=(.*)$/.exec(hash || '');
+  const m = /^#?fen=(.*)$/.exec(hash || "");
   if (!m) return null;
   let text;
   try {
-    text = decodeURIComponent(m[1].replace(/\+/g, ' '));
+    text = decodeURIComponent(m[1].replace(/\+/g, " "));
   } catch {
     return null;
   }
-  return text.replace(/_/g, ' ').trim() || null;
+  return text.replace(/_/g, " ").trim() || null;
 }
 
-export const hashOfFen = (fen) => '#fen=' + fen.replace(/ /g, '_');
+export const hashOfFen = (fen) => "#fen=" + fen.replace(/ /g, "_");
 
 // The game as plain data.
 export function gameData(game) {
@@ -56,7 +56,7 @@ export function save(storage, page) {
 
 export function load(storage) {
   try {
-    return JSON.parse(storage.getItem(KEY) || 'null');
+    return JSON.parse(storage.getItem(KEY) || "null");
   } catch {
     return null;
   }

@@ -1,35 +1,56 @@
 // Debian's chromium, headless, through puppeteer-core (no browser download);
 // with VARNOK_BROWSER=firefox, Debian's firefox-esr instead.
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import puppeteer from "puppeteer-core";
 
-const FIREFOX = process.env.VARNOK_BROWSER === 'firefox';
+const FIREFOX = process.env.VARNOK_BROWSER === "firefox";
 
 function findBrowser() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of FIREFOX ? ['firefox-esr', 'firefox'] : ['chromium', 'chromium-browser', 'google-chrome']) {
+  for (const name of FIREFOX ? ["firefox-esr", "firefox"] : ["chromium", "chromium-browser", "google-chrome"]) {
     try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch { /* not this one */ }
+      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
+    } catch {
+      /* not this one */
+    }
   }
-  throw new Error('no chromium on PATH (apt-get install chromium or firefox-esr, or set CHROMIUM to the browser)');
+  throw new Error("no chromium on PATH (apt-get install chromium or firefox-esr, or set CHROMIUM to the browser)");
 }
 
 export async function launchBrowser() {
-  const profile = mkdtempSync(join(tmpdir(), 'varnok-browser-'));
+  const profile = mkdtempSync(join(tmpdir(), "varnok-browser-"));
   if (FIREFOX) {
-    const browser = await puppeteer.launch({ browser: 'firefox', executablePath: findBrowser(), headless: true,
-      userDataDir: profile, defaultViewport: { width: 1280, height: 900 } });
+    const browser = await puppeteer.launch({
+      browser: "firefox",
+      executablePath: findBrowser(),
+      headless: true,
+      userDataDir: profile,
+      defaultViewport: { width: 1280, height: 900 },
+    });
     return withProfile(browser, profile);
   }
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`, '--window-size=1280,900'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: findBrowser(), headless: true, args, userDataDir: profile,
-    defaultViewport: { width: 1280, height: 900 } });
+  const args = [
+    "--headless",
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    `--user-data-dir=${profile}`,
+    "--window-size=1280,900",
+  ];
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({
+    executablePath: findBrowser(),
+    headless: true,
+    args,
+    userDataDir: profile,
+    defaultViewport: { width: 1280, height: 900 },
+  });
   return withProfile(browser, profile);
 }
 
@@ -45,10 +66,14 @@ function withProfile(browser, profile) {
 // Every error the page shows in its console, an uncaught exception or a failed request.
 export function watchErrors(page) {
   const errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push('console: ' + m.text()); });
-  page.on('pageerror', (e) => errors.push('page error: ' + e.message));
-  page.on('requestfailed', (r) => errors.push('request failed: ' + r.url() + ' ' + (r.failure()?.errorText ?? '')));
-  page.on('response', (r) => { if (r.status() >= 400) errors.push(`HTTP ${r.status()}: ${r.url()}`); });
+  page.on("console", (m) => {
+    if (m.type() === "error") errors.push("console: " + m.text());
+  });
+  page.on("pageerror", (e) => errors.push("page error: " + e.message));
+  page.on("requestfailed", (r) => errors.push("request failed: " + r.url() + " " + (r.failure()?.errorText ?? "")));
+  page.on("response", (r) => {
+    if (r.status() >= 400) errors.push(`HTTP ${r.status()}: ${r.url()}`);
+  });
   return errors;
 }
 
@@ -95,7 +120,7 @@ export class PageDriver {
   // Waits until the element's text matches the regular expression.
   waitText(id, re, timeout = 10000) {
     return this.page.waitForFunction(
-      (sel, src, flags) => new RegExp(src, flags).test(document.querySelector(sel)?.textContent ?? ''),
+      (sel, src, flags) => new RegExp(src, flags).test(document.querySelector(sel)?.textContent ?? ""),
       { timeout },
       `[data-testid="${id}"]`,
       re.source,
@@ -127,10 +152,10 @@ export class PageDriver {
 
   async setFen(fen) {
     await this.page.$eval('[data-testid="fen-input"]', (e) => {
-      e.value = '';
+      e.value = "";
     });
     await this.page.type('[data-testid="fen-input"]', fen);
-    await this.page.keyboard.press('Enter');
+    await this.page.keyboard.press("Enter");
     await this.page.waitForFunction((f) => document.querySelector('[data-testid="fen"]').textContent === f, {}, fen);
   }
 
@@ -158,14 +183,14 @@ export class PageDriver {
 
 // The page served (dist/ or options.root) and a browser; close() ends both.
 export async function site(options = {}) {
-  const { serve } = await import('../serve.mjs');
+  const { serve } = await import("../serve.mjs");
   const root = options.root || process.env.VARNOK_WEB_ROOT;
   const server = await serve(0, { ...options, root });
   const browser = await launchBrowser();
   return {
     base: `http://127.0.0.1:${server.address().port}/`,
     browser,
-    open: (path = '', opts) => PageDriver.open(browser, `http://127.0.0.1:${server.address().port}/${path}`, opts),
+    open: (path = "", opts) => PageDriver.open(browser, `http://127.0.0.1:${server.address().port}/${path}`, opts),
     async close() {
       await browser.close();
       server.close();
