@@ -60,6 +60,7 @@ const state = {
   readyNote: "",
   job: null, // the engine's job: { kind, key }
   lastDone: null, // the key of the last job that ended by itself
+  scored: new Set(), // the positions (their "position" lines) searched for the graph
   cut: null, // moves cut off by a new line, for Undo: { ply, moves }
   analysisShown: "", // the position (its "position" line) whose analysis is on screen
 };
@@ -129,8 +130,8 @@ function wantedJob() {
   } else if (g.atEnd() && !g.over() && !state.paused && engineSide() === g.turn()) {
     want = { kind: "move", key: `m ${g.positionLine()} ${ui.strength.value} ${ui.level.value}` };
   } else {
-    const last = g.moves[g.length - 1];
-    if (last && !last.eval && !g.over()) want = { kind: "score", key: `s ${g.positionLine(g.length)}` };
+    const ply = unscoredPly(g);
+    if (ply) want = { kind: "score", ply, key: `s ${g.positionLine(ply)}` };
   }
   return want && want.key !== state.lastDone ? want : null;
 }
@@ -187,12 +188,26 @@ async function runEngineMove(job) {
   afterMove(played.move);
 }
 
+// The last move of the game without a score that a search can give one, or 0.
+function unscoredPly(g) {
+  for (let ply = g.length; ply > 0; --ply) {
+    const line = g.positionLine(ply);
+    if (g.moves[ply - 1].eval || state.scored.has(line)) continue;
+    if (ply === g.length && g.over()) continue; // no moves to search after the last
+    return ply;
+  }
+  return 0;
+}
+
 async function runScore(job) {
   const g = state.game;
-  const whiteToMove = g.turn(g.length) === "w";
-  const target = g.moves[g.length - 1];
-  const result = await session.search(g.positionLine(g.length), SCORE_GO, { options: fullStrength() });
-  if (!job.cancelled && result.info) target.eval = whiteView(result.info.score, whiteToMove);
+  const whiteToMove = g.turn(job.ply) === "w";
+  const target = g.moves[job.ply - 1];
+  const line = g.positionLine(job.ply);
+  const result = await session.search(line, SCORE_GO, { options: fullStrength() });
+  if (job.cancelled) return;
+  state.scored.add(line);
+  if (result.info) target.eval = whiteView(result.info.score, whiteToMove);
 }
 
 let lastShown = 0;

@@ -1,12 +1,17 @@
 // Debian's chromium, headless, through puppeteer-core (no browser download);
 // with VARNOK_BROWSER=firefox, Debian's firefox-esr instead.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
 
 const FIREFOX = process.env.VARNOK_BROWSER === "firefox";
+
+// Where the tests leave their screenshots.
+export const shots = join(dirname(fileURLToPath(import.meta.url)), "..", "test-output");
+mkdirSync(shots, { recursive: true });
 
 function findBrowser() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;

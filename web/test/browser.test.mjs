@@ -1,15 +1,11 @@
 // The page in a real browser: a game by clicks, analysis, the page without
 // cross-origin isolation. Screenshots go to test-output/.
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
-import { dirname, join } from "node:path";
+import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
 import { serve } from "../serve.mjs";
-import { PageDriver, site, sleep } from "./browser.mjs";
+import { PageDriver, shots, site, sleep } from "./browser.mjs";
 
-export const shots = join(dirname(fileURLToPath(import.meta.url)), "..", "test-output");
-mkdirSync(shots, { recursive: true });
 const MOVE_TIME_MS = 500;
 const REPLY_MS = MOVE_TIME_MS + 4000; // the reply, with room for a loaded machine
 const ANALYSIS_FEN = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
