@@ -170,12 +170,7 @@ async function runEngineMove(job) {
   const g = state.game;
   const fen = g.fen();
   const go = state.clock ? state.clock.goLine(performance.now()) : "go " + ui.level.value;
-  const result = await session.search(g.positionLine(), go, {
-    options: playOptions(),
-    onInfo: (info) => {
-      if (!job.cancelled) $("analysis").dataset.thinking = String(info.depth);
-    },
-  });
+  const result = await session.search(g.positionLine(), go, { options: playOptions() });
   if (job.cancelled || !result.best) return;
   // The search's score is that of the position before its move (the user's
   // move's), and the score it expects after its own move.
@@ -577,7 +572,8 @@ function render() {
     analysisView.clear();
     board.drawArrow(null);
   }
-  if (!state.analysing || (state.job && state.job.kind !== "analyse")) delete $("analysis").dataset.thinking;
+  // Without lines of this position, the bar shows the score after the move shown.
+  if (state.analysisShown !== g.positionLine()) analysisView.showBar(g.ply ? g.moves[g.ply - 1].eval : null);
   renderClocks();
   if (!ui.pgn.hidden) ui.pgn.textContent = pgnText();
   const hash = hashOfFen(fen);

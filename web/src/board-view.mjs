@@ -87,9 +87,11 @@ export class BoardView {
   // Shows a position with its last move (from, to) and the square of a king in check.
   show(fen, { last = null, check = null, force = false } = {}) {
     if (force || fen !== this.fen) {
+      const animated = this.fen !== null; // the first position at once, ready for input
       this.fen = fen;
       // After the player's own move the board shows it already (but castling, en passant, promotion).
-      if (force || this.board.getPosition() !== fen.split(" ")[0]) this.board.setPosition(fen, true).catch(() => {});
+      if (force || this.board.getPosition() !== fen.split(" ")[0])
+        this.board.setPosition(fen, animated).catch(() => {});
     }
     this.board.removeMarkers(LAST_MOVE_MARKER);
     this.board.removeMarkers(CHECK_MARKER);

@@ -7,7 +7,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
 
-const FIREFOX = process.env.VARNOK_BROWSER === "firefox";
+export const FIREFOX = process.env.VARNOK_BROWSER === "firefox";
 
 // Where the tests leave their screenshots.
 export const shots = join(dirname(fileURLToPath(import.meta.url)), "..", "test-output");

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { shots, site, sleep } from "./browser.mjs";
+import { FIREFOX, shots, site, sleep } from "./browser.mjs";
 
 let web;
 
@@ -265,9 +265,10 @@ test("every control has a name for screen readers; a move can be typed", () =>
     assert.equal(await p.page.$eval('[data-testid="move"][data-ply="1"]', (e) => e.textContent), "Nf3");
   }));
 
-test("dark theme from the system; on a phone the analysis is on screen under the board", async () => {
-  const fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
-  const hash = "#fen=" + fen.replace(/ /g, "_");
+const ANALYSED = "#fen=" + "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4".replace(/ /g, "_");
+
+// Firefox through WebDriver BiDi cannot emulate the system's colour scheme.
+test("a dark theme when the system prefers one", { skip: FIREFOX && "no colour scheme emulation" }, async () => {
   await withPage(async (p) => {
     await p.page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
     await p.page.reload();
@@ -285,7 +286,10 @@ test("dark theme from the system; on a phone the analysis is on screen under the
     );
     await p.page.screenshot({ path: join(shots, "dark.png") });
     await p.click("stop");
-  }, hash);
+  }, ANALYSED);
+});
+
+test("on a phone the analysis is on screen under the board", async () => {
   await withPage(
     async (p) => {
       await p.select("side", "both");
@@ -306,7 +310,7 @@ test("dark theme from the system; on a phone the analysis is on screen under the
       await p.page.screenshot({ path: join(shots, "phone.png") });
       await p.click("stop");
     },
-    hash,
+    ANALYSED,
     { viewport: { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 } },
   );
 });
