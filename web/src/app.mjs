@@ -158,12 +158,13 @@ function startJob(job) {
   const run = { analyse: runAnalysis, move: runEngineMove, score: runScore }[job.kind];
   run(job)
     .catch(report)
-    .finally(() => {
+    .then(() => {
       if (state.job !== job) return;
       state.job = null;
       state.lastDone = job.key;
       sync();
-    });
+    })
+    .catch(report);
 }
 
 async function runEngineMove(job) {
@@ -353,8 +354,8 @@ function hideNotice() {
   state.cut = null;
 }
 
-// Waits until the engine is free (the job stopped and dropped): for commands of the page's own.
-async function freeEngine() {
+// Stops the engine's job and drops its queued searches, so that a command of the page runs next.
+function freeEngine() {
   if (state.job) cancelJob();
   state.lastDone = null;
 }
@@ -369,7 +370,7 @@ async function setFen(text) {
     refusal = e.message;
   }
   if (session && session.alive) {
-    await freeEngine();
+    freeEngine();
     const refusals = await session.check("position fen " + text);
     if (refusals.length) refusal = refusals.join("; ");
     else if (refusal) refusal = "the board cannot show it: " + refusal;
@@ -447,7 +448,7 @@ function downloadPgn() {
 }
 
 async function setThreads(n) {
-  await freeEngine();
+  freeEngine();
   await session.configure({ Threads: n });
   sync();
 }
