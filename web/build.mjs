@@ -1,6 +1,6 @@
 // Builds the page into dist/: its own files, the board and move libraries
 // from node_modules (npm ci) and the engine's package (make package).
-import { cpSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -8,6 +8,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 const dist = join(here, "dist");
 const modules = join(here, "node_modules");
 const pkg = join(here, "..", "packages", "varnok-wasm");
+// The files the page needs; the package's other modules (those index.mjs imports) go along.
 const ENGINE_FILES = [
   "index.mjs",
   "varnok.js",
@@ -34,7 +35,8 @@ cpSync(join(board, "assets"), join(dist, "vendor", "cm-chessboard", "assets"), {
 mkdirSync(join(dist, "vendor", "chess.js"), { recursive: true });
 cpSync(join(modules, "chess.js", "dist", "esm", "chess.js"), join(dist, "vendor", "chess.js", "chess.js"));
 mkdirSync(join(dist, "varnok"), { recursive: true });
-for (const f of ENGINE_FILES) cpSync(join(pkg, f), join(dist, "varnok", f));
+for (const f of readdirSync(pkg).filter((f) => /\.(mjs|js|wasm)$/.test(f)))
+  cpSync(join(pkg, f), join(dist, "varnok", f));
 
 // One file with the licence of each part.
 const version = (m) => JSON.parse(readFileSync(join(modules, m, "package.json"), "utf8")).version;
