@@ -298,7 +298,7 @@ function takeBack() {
   // With nothing left to take back and the engine to move, it plays again.
   state.paused = false;
   state.lastDone = null;
-  if (state.clock && state.clock.running) state.clock.running = g.turn();
+  if (state.clock && state.clock.running) state.clock.start(g.turn(), performance.now());
   hideNotice();
   sync();
 }
@@ -705,10 +705,9 @@ function wire() {
   });
   for (const id of ["strength", "level", "lines-count"]) on(id, "change", sync);
   on("clock", "change", () => {
+    // A clock chosen during a game starts at once, for the side to move.
     state.clock = Clock.parse(ui.clock.value);
-    if (state.clock && state.game.length) state.clock.running = state.game.turn();
-    state.clock?.moved(state.game.turn() === "w" ? "b" : "w", performance.now());
-    if (state.clock && !state.game.length) state.clock.stop(performance.now());
+    if (state.clock && state.game.length && !state.game.over()) state.clock.start(state.game.turn(), performance.now());
     sync();
   });
   on("threads", "change", () => setThreads(Number(ui.threads.value)));

@@ -30,11 +30,18 @@ export class Clock {
     return this.running && this.remaining(this.running, now) === 0 ? this.running : null;
   }
 
+  // The time of `color` runs from now (the time of the side whose clock ran is kept).
+  start(color, now) {
+    if (this.running) this.left[this.running] = this.remaining(this.running, now);
+    this.running = color;
+    this.since = now;
+  }
+
   // `color` has moved: its time stops, with the increment; the other side's runs.
   moved(color, now) {
-    if (this.running === color) this.left[color] = this.remaining(color, now) + this.inc;
-    this.running = color === "w" ? "b" : "w";
-    this.since = now;
+    const ran = this.running === color;
+    this.start(color === "w" ? "b" : "w", now);
+    if (ran) this.left[color] += this.inc;
   }
 
   stop(now) {

@@ -128,6 +128,8 @@ test("the clock: time runs for the side to move, the increment after its move, t
   assert.equal(c.goLine(4000), "go wtime 599000 btime 602000 winc 5000 binc 5000");
   assert.equal(c.flagged(600000), null);
   assert.equal(c.flagged(603000), "w");
+  c.start("b", 5000); // a take back: White's 2 s are spent, Black's time runs
+  assert.deepEqual([c.remaining("w", 9000), c.remaining("b", 9000)], [598000, 598000]);
   assert.equal(Clock.parse(""), null);
   assert.deepEqual([300000, 61000, 9300, 0].map(clockText), ["5:00", "1:01", "0:09.3", "0:00.0"]);
 });
