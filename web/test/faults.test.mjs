@@ -44,6 +44,7 @@ test("a move made before the engine is ready counts, and the engine answers it",
 test("playing Black: Take back of the engine's first move lets it play again, then Black moves", async () => {
   const p = await web.open();
   try {
+    await p.select("strength", "full"); // a level answers at once; the test needs the second
     await p.select("level", "movetime 1000");
     await p.select("side", "b");
     await p.waitPlies(1);
@@ -61,6 +62,7 @@ test("playing Black: Take back of the engine's first move lets it play again, th
 test('"thinking" ends with Take back, New game and a pasted FEN; after a mate the result shows', async () => {
   const p = await web.open();
   try {
+    await p.select("strength", "full");
     await p.select("level", "movetime 3000");
     for (const interrupt of ["take-back", "new-game", "fen"]) {
       await p.move("e2", "e4");
