@@ -37,12 +37,7 @@ test("levels name their Elo; play is limited, analysis at full strength", () =>
     );
     for (const [v, text] of entries.slice(0, 5)) assert.match(text, new RegExp("^" + v));
     assert.equal(await p.page.$eval('[data-testid="strength"]', (e) => e.value), "1400");
-    const offered = await p.page.evaluate(() => window.varnok.session.offers("UCI_Elo"));
-    if (!offered) {
-      // An engine without levels plays at full strength, and the choice says so.
-      assert.equal(await p.page.$eval('[data-testid="strength"]', (e) => e.disabled), true);
-      return;
-    }
+    assert.equal(await p.page.$eval('[data-testid="strength"]', (e) => e.disabled), false, "the engine has levels");
     await p.recordSent();
     await p.select("level", "movetime 100");
     await p.select("strength", "2000");
