@@ -54,7 +54,7 @@ test("levels name their Elo; play is limited, analysis at full strength", () =>
     assert.match(sent, /setoption name UCI_LimitStrength value false\n(setoption.*\n)*position .*\ngo infinite/);
   }));
 
-test("the legal moves of the picked piece as dots; a king in check marked", () =>
+test("the legal moves of the picked piece as dots; a king in check marked; a promotion", () =>
   withPage(async (p) => {
     await p.clickSquare("g1");
     assert.deepEqual(await markers(p, "marker-dot"), ["f3", "h3"]);
@@ -71,6 +71,14 @@ test("the legal moves of the picked piece as dots; a king in check marked", () =
     assert.deepEqual(await markers(p, "marker-check"), ["e8"]);
     await p.move("g7", "g6");
     await p.page.waitForSelector('[data-testid="board"][data-check=""]');
+
+    // A promotion by clicks, with the board's dialog: a knight.
+    await p.setFen("8/4P1k1/8/8/8/8/8/4K3 w - - 0 1");
+    await p.move("e7", "e8");
+    const knight = await p.page.waitForSelector('.promotion-dialog-button[data-piece="wn"]');
+    await knight.click();
+    await p.waitPlies(1);
+    assert.equal(await p.text("fen"), "4N3/6k1/8/8/8/8/8/4K3 b - - 0 1");
   }));
 
 test("the clock: both shown, the engine plays on its time; resign ends the game with the reason", () =>
