@@ -641,7 +641,7 @@ function engineOptionsShown() {
 
 async function startEngine() {
   state.engine = "starting";
-  render();
+  if (session) render(); // a restart (the first start is rendered by main)
   try {
     session = await EngineSession.start({
       threads: Number(ui.threads.value),
@@ -758,17 +758,17 @@ function wire() {
 
 function main() {
   fillThreads();
+  // The engine first: it starts in its worker while the page sets itself up.
+  const starting = engineSupported() ? startEngine() : null;
   restoreGame();
   wire();
   orientToSide();
-  sync();
-  if (!engineSupported()) {
+  if (!starting) {
     state.engine = "failed";
     state.engineText = "This browser cannot run the engine (it needs Web Workers and WebAssembly)";
-    render();
-    return;
   }
-  return startEngine();
+  sync();
+  return starting;
 }
 
 act(main)();

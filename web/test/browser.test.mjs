@@ -47,6 +47,7 @@ test("e2-e4 by clicks, the reply within the time, the graph grows", async () => 
   await p.move("g1", "f3");
   await p.waitPlies(4, REPLY_MS);
   await p.page.waitForFunction(() => document.querySelector('[data-testid="eval-graph"]').dataset.points === "4");
+  await sleep(300); // the reply's animation
   await p.page.screenshot({ path: join(shots, "play.png") });
 });
 
