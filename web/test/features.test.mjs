@@ -81,7 +81,7 @@ test("the legal moves of the picked piece as dots; a king in check marked; a pro
     assert.equal(await p.text("fen"), "4N3/6k1/8/8/8/8/8/4K3 b - - 0 1");
   }));
 
-test("the clock: both shown, the engine plays on its time; resign ends the game with the reason", () =>
+test("the clock: both shown, the engine plays on its time; resign and a fallen flag end the game with the reason", () =>
   withPage(async (p) => {
     await p.recordSent();
     await p.select("clock", "3+2");
@@ -99,6 +99,17 @@ test("the clock: both shown, the engine plays on its time; resign ends the game 
     await p.waitText("result", /^0-1 Black wins: White resigned$/);
     assert.match(await p.text("status"), /White resigned/);
     await p.page.waitForFunction(() => !document.querySelector('[data-testid="clock-bottom"].running'));
+
+    // A flag falls: White's last half second runs out.
+    await p.click("new-game");
+    await p.move("e2", "e4");
+    await p.waitPlies(2, 15000);
+    await p.page.evaluate(() => {
+      const clock = window.varnok.state.clock;
+      clock.left.w = 500 + (performance.now() - clock.since);
+    });
+    await p.waitText("result", /^0-1 Black wins on time$/, 3000);
+    assert.equal(await p.text("clock-bottom"), "White 0:00.0");
   }));
 
 test("navigation: the move list, the keys, the graph, flip; a move in the past starts a new line, with Undo", () =>
