@@ -491,31 +491,47 @@ function checkSquare(g) {
   return king[0] || null;
 }
 
+// The move list, made anew only when the moves change (a focused entry keeps its focus).
+let shownMoves = "";
 function renderMoves() {
   const g = state.game;
-  const items = [];
-  let li = null;
-  g.moves.forEach((m, i) => {
-    const ply = i + 1;
-    if (!li || m.color === "w") {
-      li = document.createElement("li");
-      li.value = Number(g.moveNumber(ply).replace(/\.+$/, ""));
-      if (m.color === "b") li.append("… ");
-      items.push(li);
-    }
-    const b = document.createElement("button");
-    b.type = "button";
-    b.className = "move" + (ply === g.ply ? " current" : "");
-    b.dataset.testid = "move";
-    b.dataset.ply = String(ply);
-    b.textContent = m.san;
-    b.setAttribute("aria-label", `${g.moveNumber(ply)} ${m.san}`);
-    if (ply === g.ply) b.setAttribute("aria-current", "true");
-    li.append(b, " ");
-  });
-  ui.moves.replaceChildren(...items);
+  const key = g.startFen + " " + g.moves.map((m) => m.uci).join(" ");
+  if (key !== shownMoves) {
+    shownMoves = key;
+    const items = [];
+    let li = null;
+    g.moves.forEach((m, i) => {
+      const ply = i + 1;
+      if (!li || m.color === "w") {
+        li = document.createElement("li");
+        li.value = Number(g.moveNumber(ply).replace(/\.+$/, ""));
+        if (m.color === "b") li.append("… ");
+        items.push(li);
+      }
+      const b = document.createElement("button");
+      b.type = "button";
+      b.className = "move";
+      b.dataset.testid = "move";
+      b.dataset.ply = String(ply);
+      b.textContent = m.san;
+      b.setAttribute("aria-label", `${g.moveNumber(ply)} ${m.san}`);
+      li.append(b, " ");
+    });
+    ui.moves.replaceChildren(...items);
+  }
+  for (const b of ui.moves.querySelectorAll(".move")) {
+    const current = Number(b.dataset.ply) === g.ply;
+    b.classList.toggle("current", current);
+    if (current) b.setAttribute("aria-current", "true");
+    else b.removeAttribute("aria-current");
+  }
+  // The current move in view inside the list (the page itself does not scroll).
   const current = ui.moves.querySelector(".current");
-  if (current) current.scrollIntoView({ block: "nearest" });
+  if (current) {
+    const top = current.offsetTop; // within the list, which is positioned
+    if (top < ui.moves.scrollTop || top + current.offsetHeight > ui.moves.scrollTop + ui.moves.clientHeight)
+      ui.moves.scrollTop = Math.max(0, top - ui.moves.clientHeight / 2);
+  }
 }
 
 function drawGameGraph() {

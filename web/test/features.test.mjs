@@ -61,12 +61,14 @@ test("the legal moves of the picked piece as dots; a king in check marked; a pro
     await p.clickSquare("g1"); // put back
     assert.deepEqual(await markers(p, "marker-dot"), []);
     await p.select("side", "both");
-    for (const [from, to] of [
+    for (const [i, [from, to]] of [
       ["e2", "e4"],
       ["f7", "f6"],
       ["d1", "h5"],
-    ])
+    ].entries()) {
       await p.move(from, to);
+      await p.waitPlies(i + 1);
+    }
     await p.page.waitForSelector('[data-testid="board"][data-check="e8"]');
     assert.deepEqual(await markers(p, "marker-check"), ["e8"]);
     await p.move("g7", "g6");
@@ -115,14 +117,16 @@ test("the clock: both shown, the engine plays on its time; resign and a fallen f
 test("navigation: the move list, the keys, the graph, flip; a move in the past starts a new line, with Undo", () =>
   withPage(async (p) => {
     await p.select("side", "both");
-    for (const [from, to] of [
+    const moves = [
       ["e2", "e4"],
       ["e7", "e5"],
       ["g1", "f3"],
       ["b8", "c6"],
-    ])
+    ];
+    for (const [i, [from, to]] of moves.entries()) {
       await p.move(from, to);
-    await p.waitPlies(4);
+      await p.waitPlies(i + 1);
+    }
     const fenAfter = (ply) => p.page.$eval(`[data-testid="move"][data-ply="${ply}"]`, (e) => e.textContent);
     assert.equal(await fenAfter(1), "e4");
     await p.page.click('[data-testid="move"][data-ply="1"]');
