@@ -11,6 +11,8 @@ import { drawGraph, plyAt } from "./graph.mjs";
 import { parsePgn, toPgn } from "./pgn.mjs";
 import { Clock, clockText } from "./clock.mjs";
 import { whiteView } from "./notation.mjs";
+import { statusText } from "./status.mjs";
+import { MoveList } from "./move-list.mjs";
 import { fenFromHash, gameData, gameFromData, hashOfFen, load, save } from "./saved.mjs";
 import { engineSupported, threadsSupported } from "./varnok/index.mjs";
 
@@ -66,6 +68,7 @@ const state = {
 };
 
 let session = null;
+const moveList = new MoveList($("moves"));
 const analysisView = new AnalysisView({
   box: $("analysis"),
   head: $("analysis-head"),
@@ -460,78 +463,11 @@ function orientToSide() {
 
 // ---- the page --------------------------------------------------------------
 
-function statusText() {
-  const g = state.game;
-  if (state.engine === "failed") return state.engineText;
-  if (state.engine === "stopped") return state.engineText + ": press Restart to start it again";
-  if (!g.atEnd())
-    return (
-      `Looking at ${g.ply ? "the position after " + g.moveNumber(g.ply) + " " + g.moves[g.ply - 1].san : "the start position"}` +
-      " (End or → goes back to the game)"
-    );
-  const end = g.result();
-  if (end) return end.text;
-  const toMove = g.turn() === "w" ? "White" : "Black";
-  let text;
-  if (state.analysing) text = "Analysing: press Stop to end";
-  else if (state.job && state.job.kind === "move") text = "Varnok is thinking…";
-  else if (engineSide() === null) text = toMove + " to move";
-  else if (engineSide() === g.turn())
-    text = state.paused ? `Varnok (${toMove}) is to move: press Play from here, or Analyse` : "Varnok is to move";
-  else text = "Your move";
-  if (state.engine === "starting") text += " (the engine is starting; you can move already)";
-  if (state.readyNote) text += " · " + state.readyNote;
-  return text;
-}
-
 function checkSquare(g) {
   const chess = g.chessAt(g.ply);
   if (!chess.inCheck()) return null;
   const king = chess.findPiece({ type: "k", color: chess.turn() });
   return king[0] || null;
-}
-
-// The move list, made anew only when the moves change (a focused entry keeps its focus).
-let shownMoves = "";
-function renderMoves() {
-  const g = state.game;
-  const key = g.startFen + " " + g.moves.map((m) => m.uci).join(" ");
-  if (key !== shownMoves) {
-    shownMoves = key;
-    const items = [];
-    let li = null;
-    g.moves.forEach((m, i) => {
-      const ply = i + 1;
-      if (!li || m.color === "w") {
-        li = document.createElement("li");
-        li.value = Number(g.moveNumber(ply).replace(/\.+$/, ""));
-        if (m.color === "b") li.append("… ");
-        items.push(li);
-      }
-      const b = document.createElement("button");
-      b.type = "button";
-      b.className = "move";
-      b.dataset.testid = "move";
-      b.dataset.ply = String(ply);
-      b.textContent = m.san;
-      b.setAttribute("aria-label", `${g.moveNumber(ply)} ${m.san}`);
-      li.append(b, " ");
-    });
-    ui.moves.replaceChildren(...items);
-  }
-  for (const b of ui.moves.querySelectorAll(".move")) {
-    const current = Number(b.dataset.ply) === g.ply;
-    b.classList.toggle("current", current);
-    if (current) b.setAttribute("aria-current", "true");
-    else b.removeAttribute("aria-current");
-  }
-  // The current move in view inside the list (the page itself does not scroll).
-  const current = ui.moves.querySelector(".current");
-  if (current) {
-    const top = current.offsetTop; // within the list, which is positioned
-    if (top < ui.moves.scrollTop || top + current.offsetHeight > ui.moves.scrollTop + ui.moves.clientHeight)
-      ui.moves.scrollTop = Math.max(0, top - ui.moves.clientHeight / 2);
-  }
 }
 
 function drawGameGraph() {
@@ -567,11 +503,15 @@ function render() {
   const last = g.ply ? g.moves[g.ply - 1] : null;
   board.show(fen, { last, check: checkSquare(g) });
   ui.fen.textContent = fen;
-  renderMoves();
+  moveList.show(g);
   drawGameGraph();
   const end = g.result(g.length);
   ui.result.textContent = end ? `${end.result} ${end.text}` : "";
-  ui.status.textContent = statusText();
+  ui.status.textContent = statusText({
+    ...state,
+    thinking: !!state.job && state.job.kind === "move",
+    engineSide: engineSide(),
+  });
   const alive = !!session && session.alive;
   ui.analyse.disabled = state.analysing || !alive;
   ui.stop.disabled = !state.analysing;

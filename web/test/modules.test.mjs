@@ -8,6 +8,7 @@ import { Clock, clockText } from "../src/clock.mjs";
 import { fenFromHash, gameData, gameFromData, hashOfFen } from "../src/saved.mjs";
 import { sanLine, scoreText, whiteView } from "../src/notation.mjs";
 import { barShare } from "../src/analysis-view.mjs";
+import { statusText } from "../src/status.mjs";
 
 const play = (game, moves) => {
   for (const m of moves.split(" ")) assert.ok(game.play(m), m);
@@ -167,4 +168,32 @@ test("scores and lines as shown: from White's side, mates as #N, numbered lines"
   assert.equal(barShare(null), 0.5);
   assert.equal(barShare({ mate: -2 }), 0);
   assert.ok(barShare({ cp: 100 }) > 0.5 && barShare({ cp: 100 }) < barShare({ cp: 300 }));
+});
+
+test("the status line follows the state: never thinking when the engine is not, the result once the game is over", () => {
+  const playing = play(new Game(), "e4");
+  const mated = play(new Game(), "f3 e5 g4 Qh4");
+  const looking = play(new Game(), "e4 e5");
+  looking.goTo(1);
+  const ready = { engine: "ready", engineSide: "b", paused: false, analysing: false, thinking: false, readyNote: "" };
+  const cases = [
+    [{ game: playing, thinking: true }, "Varnok is thinking…"],
+    [{ game: playing }, "Varnok is to move"],
+    [{ game: playing, paused: true }, "Varnok (Black) is to move: press Play from here, or Analyse"],
+    [{ game: playing, engineSide: "w" }, "Your move"],
+    [{ game: playing, engineSide: null }, "Black to move"],
+    [{ game: playing, analysing: true }, "Analysing: press Stop to end"],
+    [{ game: mated, engineSide: "w" }, "Black wins by checkmate"],
+    [{ game: mated, analysing: true }, "Black wins by checkmate"],
+    [{ game: looking }, "Looking at the position after 1. e4 (End or → goes back to the game)"],
+    [
+      { game: new Game(), engine: "starting", engineSide: "b" },
+      "Your move (the engine is starting; you can move already)",
+    ],
+    [
+      { game: playing, engine: "stopped", engineText: "The engine stopped (status 0)" },
+      "The engine stopped (status 0): press Restart to start it again",
+    ],
+  ];
+  for (const [page, text] of cases) assert.equal(statusText({ ...ready, ...page }), text);
 });
