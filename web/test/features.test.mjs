@@ -164,7 +164,7 @@ test("navigation: the move list, the keys, the graph, flip; a move in the past s
     assert.equal(await p.text("moves"), ["e4", "e5", "Nf3", "Nc6"].join(" ") + " ");
   }));
 
-test("PGN out with tags, [%eval] and the result; PGN in with comments and variations", () =>
+test("PGN out with tags, [%eval] and the result, downloaded and copied; PGN in with comments and variations", () =>
   withPage(async (p) => {
     await p.select("level", "movetime 100");
     await p.move("e2", "e4");
@@ -196,6 +196,13 @@ test("PGN out with tags, [%eval] and the result; PGN in with comments and variat
     await p.click("pgn-download");
     await p.page.waitForFunction(() => window.downloaded !== null);
     assert.equal(await p.page.evaluate(() => window.downloaded), pgn);
+    // Copy: the same text on the clipboard.
+    if (!FIREFOX) {
+      await p.context.overridePermissions(web.base, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+      await p.click("pgn-copy");
+      await p.waitText("status", /^PGN copied$/);
+      assert.equal(await p.page.evaluate(() => navigator.clipboard.readText()), pgn);
+    }
 
     const game = `[Event "Analysed"]\n[Result "*"]\n\n1. e4 {best by test} e5 2. Nf3 $1 (2. f4 exf4 (2... d5) 3. Nf3)
       2... Nc6 {[%eval 0.25]} 3. Bb5 a6 *`;
