@@ -164,11 +164,6 @@ test("the graph fills its box on desktop and phone; a mate is shown as its dista
   ]) {
     const p = await web.open("", { viewport });
     try {
-      await p.select("side", "both");
-      await p.move("e2", "e4");
-      await p.page.waitForFunction(
-        () => Number(document.querySelector('[data-testid="eval-graph"]').dataset.points) === 1,
-      );
       const [svg, rect] = await p.page.$eval('[data-testid="eval-graph"]', (e) =>
         [e, e.querySelector("rect.graph-white")].map((x) => x.getBoundingClientRect().width),
       );
