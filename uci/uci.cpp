@@ -18,6 +18,7 @@
 #include "uci/engine.h"
 #include "uci/extended.h"
 #include "uci/go.h"
+#include "uci/hash_limit.h"
 #include "uci/input.h"
 #include "uci/input_source.h"
 
@@ -97,10 +98,11 @@ command_result_t run_line(const char* input) {
     const std::string extra = extended_options() ? extended_option_lines() : "";
     print_line(
         "id name %s %s\nid author %s\n"
-        "option name Hash type spin default %d min 1 max 32768\n"
+        "option name Hash type spin default %d min 1 max %d\n"
         "option name Threads type spin default 1 min 1 max %d\n"
         "option name Ponder type check default false\n%suciok\n",
-        ENGINE_NAME, BUILD_TAG, AUTHOR, static_cast<int>(DEFAULT_HASH_MB), MAX_THREADS, extra.c_str());
+        ENGINE_NAME, BUILD_TAG, AUTHOR, static_cast<int>(DEFAULT_HASH_MB), HASH_OPTION_MAX_MB, MAX_THREADS,
+        extra.c_str());
   } else if (_cmd_cmp(&p, "isready")) {
     print_line("readyok\n");
   } else if (_cmd_cmp(&p, "quit")) {

@@ -1,7 +1,7 @@
 // The package under node, as an app uses it: start, UCI, a search, bad input, quit.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { createEngine, engineSupported } from "../index.mjs";
+import { createEngine, engineSupported } from "varnok-wasm";
 
 const ANSWER_MS = 60000;
 
@@ -43,6 +43,7 @@ test("uci, isready, go depth, bad input and quit", async () => {
   await waitFor(/^uciok$/);
   assert.ok(lines.some((l) => /^id name Varnok/.test(l)));
   assert.ok(lines.includes("option name Threads type spin default 1 min 1 max 128"));
+  assert.ok(lines.includes("option name Hash type spin default 128 min 1 max 1024")); // what 2 GB of memory holds
   engine.send("isready");
   await waitFor(/^readyok$/);
 
@@ -55,10 +56,12 @@ test("uci, isready, go depth, bad input and quit", async () => {
   const from = lines.length;
   engine.send("position fen 8/8/8/8/8/8/8/8 w - - 0 1");
   engine.send("position fen bad");
+  engine.send("setoption name Hash value 2048");
   engine.send("isready");
   const ready = await waitFor(/^readyok$/, from);
-  assert.deepEqual(lines.slice(from, ready).filter((l) => l.startsWith("info string")).length, 2);
+  assert.deepEqual(lines.slice(from, ready).filter((l) => l.startsWith("info string")).length, 3);
   assert.ok(lines.slice(from, ready).includes("info string invalid FEN: unknown piece letter"));
+  assert.ok(lines.slice(from, ready).includes("info string hash table of 2048MB could not be allocated, using 128MB"));
 
   assert.equal(await engine.quit(), 0);
   assert.throws(() => engine.send("isready"), /ended/);

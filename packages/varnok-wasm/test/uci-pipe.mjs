@@ -3,7 +3,7 @@
 // built engines (tests/platform_test.py) drive the package as they drive a binary.
 //   node test/uci-pipe.mjs [command words]
 import { createInterface } from "node:readline";
-import { createEngine } from "../index.mjs";
+import { createEngine } from "varnok-wasm";
 
 const engine = await createEngine({ args: process.argv.slice(2), onStderr: (l) => process.stderr.write(l + "\n") });
 engine.addListener((line) => process.stdout.write(line + "\n"));
