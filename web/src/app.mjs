@@ -120,8 +120,11 @@ const act =
 
 // ---- the engine's job ------------------------------------------------------
 
-// The engine reads and writes castling as the game does (the king taking its rook in Chess960).
-const variantOption = () => ({ UCI_Chess960: state.game.chess960 });
+// The engine reads and writes castling as the game does (the king taking its
+// rook in Chess960); the option is left unsent while it stays at its default.
+function variantOption(chess960 = state.game.chess960) {
+  return chess960 || (session && session.values.has("UCI_Chess960")) ? { UCI_Chess960: chess960 } : {};
+}
 
 function playOptions() {
   const limited = ui.strength.value !== "full";
@@ -396,7 +399,7 @@ async function setFen(text) {
   }
   if (session && session.alive) {
     freeEngine();
-    await session.configure({ UCI_Chess960: chess960 });
+    await session.configure(variantOption(chess960));
     const refusals = await session.check("position fen " + text);
     if (refusals.length) refusal = refusals.join("; ");
     else if (refusal) refusal = "the board cannot show it: " + refusal;
