@@ -353,3 +353,28 @@ export function boardTargets(moves) {
 
 // chess.js for standard chess, Chess960 for the other.
 export const rulesFor = (fen, chess960) => (chess960 ? new Chess960(fen) : new Chess(fen));
+
+// Does this FEN need Chess960 to be read: castling rights by the rooks' files,
+// or KQkq with the king or the rook not where standard chess has them?
+export function isChess960Fen(fen) {
+  const [placement, , castling = "-"] = String(fen).trim().split(/\s+/);
+  if (/[A-Ha-h]/.test(castling)) return true;
+  const ranks = (placement || "").split("/");
+  if (ranks.length !== 8) return false;
+  const square = (rank, file) => {
+    let f = 0;
+    for (const ch of rank) {
+      if (/\d/.test(ch)) f += Number(ch);
+      else if (f++ === file) return ch;
+      if (f > file) return null;
+    }
+    return null;
+  };
+  const needs = { K: ["K", 7, 4, 7], Q: ["K", 7, 4, 0], k: ["k", 0, 4, 7], q: ["k", 0, 4, 0] };
+  for (const letter of castling.replace("-", "")) {
+    const [king, row, kingAt, rookAt] = needs[letter];
+    const rook = king === "K" ? "R" : "r";
+    if (square(ranks[row], kingAt) !== king || square(ranks[row], rookAt) !== rook) return true;
+  }
+  return false;
+}

@@ -1,8 +1,13 @@
 // Chess960 without a browser: the start positions by their numbers, the
-// castling rules (the cases that go wrong most often), rights lost by play.
+// castling rules (the cases that go wrong most often), rights lost by play,
+// a game of it in the page's modules.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { Chess960, backRank, boardTargets, startFen, startNumber } from "../src/chess960.mjs";
+import { Chess960, backRank, boardTargets, isChess960Fen, startFen, startNumber } from "../src/chess960.mjs";
+import { Game } from "../src/game.mjs";
+import { parsePgn, toPgn } from "../src/pgn.mjs";
+import { gameData, gameFromData } from "../src/saved.mjs";
+import { sanLine } from "../src/notation.mjs";
 
 test("the start positions by their numbers", () => {
   const known = [
@@ -110,4 +115,74 @@ test("repetition counts castling rights, stalemate counts castling", () => {
   assert.equal(only.isStalemate(), false);
   only.move("O-O");
   assert.equal(only.fen(), "k4r2/8/8/8/8/7p/7P/5RK1 b - - 1 1");
+});
+
+test("a Chess960 game in the page's modules: moves, the engine's position line, PGN, saved", () => {
+  // Start 0, bbqnnrkr: king g1, rooks f1 and h1; castling long takes the king to c1.
+  const g = new Game(startFen(0), { chess960: true });
+  for (const m of ["d4", "d5", "Nd3", "Nd6", "Nc3", "Nc6", "Qd2", "Qd7"]) assert.ok(g.play(m), m);
+  const targets = g.legalMoves("g1").map((m) => m.to);
+  assert.ok(targets.includes("f1") && targets.includes("c1"), "castling by the rook or the king's square");
+  const castled = g.play({ from: "g1", to: "c1" }).move;
+  assert.deepEqual([castled.san, castled.uci], ["O-O-O", "g1f1"]);
+  assert.ok(g.play("g8f8"), "Black castles as the engine writes it");
+  assert.equal(g.moves[9].san, "O-O-O");
+  assert.equal(g.fen(), "bbkr3r/pppqpppp/2nn4/3p4/3P4/2NN4/PPPQPPPP/BBKR3R w - - 8 6");
+  assert.equal(g.positionLine(), `position fen ${startFen(0)} moves d2d4 d7d5 e1d3 e8d6 d1c3 d8c6 c1d2 c8d7 g1f1 g8f8`);
+  assert.equal(new Game(startFen(518), { chess960: true }).positionLine(), `position fen ${startFen(518)}`);
+
+  const pgn = toPgn(g);
+  assert.match(
+    pgn,
+    /\[Variant "Chess960"\]\n\[SetUp "1"\]\n\[FEN "bbqnnrkr\/pppppppp\/8\/8\/8\/8\/PPPPPPPP\/BBQNNRKR w HFhf - 0 1"\]/,
+  );
+  assert.match(pgn, /5\. O-O-O O-O-O \*/);
+  const back = parsePgn(pgn).game;
+  assert.equal(back.chess960, true);
+  assert.equal(back.fen(), g.fen());
+  assert.equal(gameFromData(JSON.parse(JSON.stringify(gameData(g)))).fen(), g.fen());
+
+  assert.equal(sanLine(g.fen(8), ["g1f1", "g8f8"], Infinity, true), "5. O-O-O O-O-O");
+  assert.equal(isChess960Fen(startFen(518)), true);
+  assert.equal(isChess960Fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"), false);
+  assert.equal(isChess960Fen("bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1"), true);
+});
+
+test("the legal moves agree with the engine's along games from random starts", async () => {
+  const { createEngine } = await import("../../packages/varnok-wasm/node.mjs");
+  const engine = await createEngine({ args: ["--extended"], single: true });
+  const waiting = [];
+  engine.addListener((line) => {
+    if (line.startsWith("legalmoves")) waiting.shift()(line.split(" ").slice(1));
+  });
+  const engineMoves = (fen) =>
+    new Promise((resolve) => {
+      waiting.push(resolve);
+      engine.send("position fen " + fen);
+      engine.send("legalmoves");
+    });
+  engine.send("setoption name UCI_Chess960 value true");
+  let seed = 960;
+  const random = () => (seed = (seed * 16807) % 2147483647) / 2147483647;
+  let positions = 0;
+  let castlings = 0;
+  try {
+    for (let game = 0; game < 12; ++game) {
+      const c = new Chess960(startFen(Math.floor(random() * 960)));
+      for (let ply = 0; ply < 60 && !c.isGameOver(); ++ply) {
+        const moves = c.moves({ verbose: true });
+        const uci = moves.map((m) => m.from + m.to + (m.promotion || "")).sort();
+        assert.deepEqual(uci, (await engineMoves(c.fen())).sort(), c.fen());
+        positions++;
+        // Castle when it can, mostly, so that the games reach the positions castling makes.
+        const castling = moves.find((m) => m.kingTo);
+        const m = castling && random() < 0.7 ? castling : moves[Math.floor(random() * moves.length)];
+        if (m.kingTo) castlings++;
+        c.move(m);
+      }
+    }
+  } finally {
+    await engine.quit();
+  }
+  assert.ok(positions > 500 && castlings > 10, `${positions} positions, ${castlings} castlings`);
 });
