@@ -15,15 +15,7 @@ before(async () => {
 
 after(() => web?.close());
 
-async function withPage(f) {
-  const p = await web.open();
-  try {
-    await f(p);
-    assert.deepEqual(p.errors, []);
-  } finally {
-    await p.close();
-  }
-}
+const withPage = (f) => web.withPage(f);
 
 const markers = (p, cls) =>
   p.page.$$eval(`.markers g[data-square]:has(use.${cls})`, (e) => e.map((g) => g.dataset.square).sort());
