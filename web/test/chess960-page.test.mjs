@@ -51,15 +51,15 @@ test("a Chess960 game from its number: castling by the rook and by the king's sq
     assert.deepEqual((await moveTexts(p)).slice(8), ["O-O-O", "O-O-O"]);
     const fen = "bbkr3r/pppqpppp/2nn4/3p4/3P4/2NN4/PPPQPPPP/BBKR3R w - - 8 6";
     assert.equal(await p.text("fen"), fen);
+    // The board shows the king and the rook on their squares once its animation ends.
     for (const [square, piece] of [
       ["c1", "wk"],
       ["d1", "wr"],
       ["c8", "bk"],
       ["d8", "br"],
-      ["f1", null],
-      ["g8", null],
     ])
-      assert.equal(await pieceOn(p, square), piece, square);
+      await p.page.waitForSelector(`g[data-piece="${piece}"][data-square="${square}"]`, { timeout: 3000 });
+    for (const square of ["f1", "g1", "f8", "g8"]) assert.equal(await pieceOn(p, square), null, square);
 
     // The engine plays White from here.
     await p.select("side", "b");
@@ -93,7 +93,7 @@ test("a Chess960 game from its number: castling by the rook and by the king's sq
     assert.equal(await p.text("variant-note"), "");
   }));
 
-test("a pasted Chess960 FEN: the engine finds mate by castling, played on the board; random and bad start numbers", () =>
+test("a pasted Chess960 FEN: the engine finds mate by castling, played on the board; random and bad start numbers, a reload", () =>
   withPage(async (p) => {
     await p.select("side", "both");
     await p.setFen("2rkr3/2p1p3/8/8/8/8/8/RK6 w A - 0 1");
@@ -117,4 +117,12 @@ test("a pasted Chess960 FEN: the engine finds mate by castling, played on the bo
     await p.click("new-game");
     await p.waitText("fen-error", /numbered 0 to 959/);
     assert.equal(await p.text("fen"), startFen(n), "the game stays");
+
+    await p.move("e2", "e4");
+    await p.waitPlies(1);
+    await p.page.reload();
+    await p.ready();
+    assert.equal(await p.text("variant-note"), note, "a reload keeps the Chess960 game");
+    assert.equal(await p.page.$eval('[data-testid="variant"]', (e) => e.value), "960");
+    assert.deepEqual(await moveTexts(p), ["e4"]);
   }));
