@@ -26,7 +26,7 @@ struct level_anchor_t {
 };
 constexpr level_anchor_t LEVEL_ANCHORS[] = {
     {1350, 1500, 70, 350, 4}, {1400, 2000, 60, 300, 4}, {1700, 8000, 35, 200, 4},   {2000, 100000, 12, 60, 4},
-    {2300, 250000, 8, 40, 4}, {2600, 3000000, 0, 0, 1}, {2850, 100000000, 0, 0, 1},
+    {2300, 180000, 0, 0, 1},  {2600, 3000000, 0, 0, 1}, {2850, 100000000, 0, 0, 1},
 };
 constexpr int LEVEL_ANCHOR_COUNT = sizeof LEVEL_ANCHORS / sizeof LEVEL_ANCHORS[0];
 
