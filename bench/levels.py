@@ -97,7 +97,7 @@ def elo_with_error(points):
 
 def table_of(pgn, name):
     """Points of `name` per game, and the faults of each side: [name's, the opponent's]."""
-    points, faults = [], {"time forfeit": [0, 0], "illegal move": [0, 0], "crash": [0, 0]}
+    points, faults = [], {"time forfeit": [0, 0], "illegal move": [0, 0], "crash": [0, 0], "played": []}
     if not os.path.exists(pgn):
         return points, faults
     for tags, _ in games_of(pgn):
@@ -108,14 +108,17 @@ def table_of(pgn, name):
                 "crash" if "stall" in term or "disconnect" in term else None)
         if kind:
             faults[kind][0 if p == 0 else 1] += 1
+        else:
+            faults["played"].append(p)  # the games no fault ended
     return points, faults
 
 
 def print_table(rows, title):
     side = lambda f: f"{f[0]} + {f[1]}"
     print(title + " (faults: the first engine's + the opponent's):")
-    print("| level | games | score | Elo diff (95%) | W / D / L | time losses | illegal moves | crashes |")
-    print("|---|---|---|---|---|---|---|---|")
+    print("| level | games | score | Elo diff (95%) | W / D / L | time losses | illegal moves | crashes "
+          "| Elo diff without the games a fault ended |")
+    print("|---|---|---|---|---|---|---|---|---|")
     for label, points, faults in rows:
         if not points:
             continue
@@ -123,7 +126,7 @@ def print_table(rows, title):
         elo, err = elo_with_error(points)
         print(f"| {label} | {len(points)} | {100 * sum(points) / len(points):.1f} % | {elo:+.0f} +/- {err:.0f} | "
               f"{w} / {d} / {len(points) - w - d} | {side(faults['time forfeit'])} | {side(faults['illegal move'])} | "
-              f"{side(faults['crash'])} |")
+              f"{side(faults['crash'])} | {'%+.0f +/- %.0f' % elo_with_error(faults['played'])} |")
     sys.stdout.flush()
 
 
