@@ -81,6 +81,16 @@ def score_of(tags, name):
     return 1.0 if white_won == (tags["White"] == name) else 0.0
 
 
+def elo_text(points):
+    """The Elo difference with its 95% error as text; "+inf"/"-inf" when every game was won or lost."""
+    if not points:
+        return "-"
+    mean = sum(points) / len(points)
+    if mean in (0, 1):
+        return "+inf" if mean == 1 else "-inf"
+    return "%+.0f +/- %.0f" % elo_with_error(points)
+
+
 def elo_with_error(points):
     """Elo difference and its 95% error from per-game points (trinomial variance)."""
     n = len(points)
@@ -123,10 +133,9 @@ def print_table(rows, title):
         if not points:
             continue
         w, d = sum(p == 1 for p in points), sum(p == 0.5 for p in points)
-        elo, err = elo_with_error(points)
-        print(f"| {label} | {len(points)} | {100 * sum(points) / len(points):.1f} % | {elo:+.0f} +/- {err:.0f} | "
+        print(f"| {label} | {len(points)} | {100 * sum(points) / len(points):.1f} % | {elo_text(points)} | "
               f"{w} / {d} / {len(points) - w - d} | {side(faults['time forfeit'])} | {side(faults['illegal move'])} | "
-              f"{side(faults['crash'])} | {'%+.0f +/- %.0f' % elo_with_error(faults['played'])} |")
+              f"{side(faults['crash'])} | {elo_text(faults['played'])} |")
     sys.stdout.flush()
 
 
