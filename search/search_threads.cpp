@@ -73,6 +73,39 @@ bool start_thread(pthread_t& handle, void* (*entry)(void*), void* arg, size_t st
   return ok;
 }
 
+namespace {
+
+struct part_t {
+  void (*work)(int part, int parts);
+  int part, parts;
+};
+
+void* run_part(void* arg) {
+  const part_t& p = *static_cast<const part_t*>(arg);
+  p.work(p.part, p.parts);
+  return nullptr;
+}
+
+}  // namespace
+
+void run_in_parallel(int parts, void (*work)(int part, int parts)) {
+  if (parts > MAX_THREADS) parts = MAX_THREADS;
+  part_t args[MAX_THREADS];
+  pthread_t handles[MAX_THREADS];
+  bool started[MAX_THREADS] = {};
+  for (int i = 1; i < parts; ++i) {
+    args[i] = {work, i, parts};
+    started[i] = start_thread(handles[i], run_part, &args[i], SMALL_STACK_BYTES);
+  }
+  work(0, parts);
+  for (int i = 1; i < parts; ++i) {
+    if (started[i])
+      pthread_join(handles[i], nullptr);
+    else
+      work(i, parts);
+  }
+}
+
 bool start_main_search_thread(search_entry_t entry) {
   if (pool.count > 0) return true;
   pool.entry = entry;
@@ -89,10 +122,11 @@ void run_main_search_here() { pool.entry(&search_settings.thread_positions[0]); 
 #endif
 
 int start_search_threads(int n) {
-  end_helpers();
   if (pool.count == 0) return 0;  // no main search thread: start-up failed
-  pool.first_helpers_id = pool.helpers_id.load(std::memory_order_relaxed);
   const int most = n < startable_threads ? n : startable_threads;
+  if (most == pool.count) return pool.count;  // the helpers running stay
+  end_helpers();
+  pool.first_helpers_id = pool.helpers_id.load(std::memory_order_relaxed);
   while (pool.count < most && start_search_thread(pool.count)) ++pool.count;
   return pool.count;
 }
