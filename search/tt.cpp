@@ -2,7 +2,7 @@
 #include "search/tt.h"
 
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 
 #include "core/hash_keys.h"
 #include "core/large_pages.h"
@@ -33,8 +33,8 @@ int entry_bits_for(uint64_t megabytes) {
 int bits_of(uint64_t entries) { return entries ? 63 - __builtin_clzll(entries) : 0; }
 
 // Aligned to the large page (or to its own size when smaller) so that large
-// pages can back all of it. Not yet written: the clear that follows creates
-// the entries, on every search thread at once.
+// pages can back all of it. Not yet written: the clear that follows zeroes
+// it, on as many threads as search.
 hash_entry_t* allocate_entries(int bits) {
   const uint64_t bytes = (uint64_t(1) << bits) * sizeof(hash_entry_t);
   if (bytes > SIZE_MAX) return nullptr;  // more than a 32-bit address space (WebAssembly) holds
@@ -48,11 +48,16 @@ hash_entry_t* allocate_entries(int bits) {
 // at least CLEAR_SLICE_BYTES (below that a thread costs more than it saves).
 constexpr uint64_t CLEAR_SLICE_BYTES = uint64_t(32) << 20;
 
+// An entry is two lock-free 64-bit atomics whose representation is their
+// value, so zero bytes are zero words; the library's fill writes a block this
+// large past the caches, about three times as fast as a loop of word stores.
+static_assert(std::atomic<uint64_t>::is_always_lock_free && sizeof(hash_entry_t) == 2 * sizeof(uint64_t));
+
 void clear_slice(int slice, int slices) {
   const uint64_t entries = hash_store.mask + 1, per = entries / static_cast<uint64_t>(slices);
   hash_entry_t* begin = hash_store.table + per * static_cast<uint64_t>(slice);
-  hash_entry_t* end = slice == slices - 1 ? hash_store.table + entries : begin + per;
-  std::uninitialized_value_construct(begin, end);  // zero words (the entries need no destruction)
+  const uint64_t n = slice == slices - 1 ? entries - per * static_cast<uint64_t>(slice) : per;
+  std::memset(static_cast<void*>(begin), 0, n * sizeof(hash_entry_t));
 }
 
 // The last resort when not even 1 MB can be allocated: a static 1 MB table
