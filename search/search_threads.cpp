@@ -27,6 +27,8 @@ struct pool_t {
   std::atomic<bool> quit{false};                      // the helpers are to end
   int32_t first_search_id = 0, first_helpers_id = 0;  // the words when the threads were started
   search_entry_t entry = nullptr;                     // what each thread runs per search; set before the first starts
+  bool main_started = false;                          // the main search thread is a thread of its own
+  bool main_quits = false;                            // the main search thread ends with the helpers
 };
 
 pool_t pool;
@@ -40,7 +42,7 @@ void* run_search_thread(void* arg) {
   for (;;) {
     word.wait(last, std::memory_order_acquire);
     last = word.load(std::memory_order_acquire);
-    if (i > 0 && pool.quit.load(std::memory_order_acquire)) break;
+    if (pool.quit.load(std::memory_order_acquire) && (i > 0 || pool.main_quits)) break;
     if (i > pool.helpers_in.load(std::memory_order_relaxed)) continue;  // sits this search out
     pool.entry(&search_settings.thread_positions[i]);
     if (pool.busy.fetch_sub(1, std::memory_order_acq_rel) == 1) pool.busy.notify_all();
@@ -112,6 +114,7 @@ bool start_main_search_thread(search_entry_t entry) {
   pool.first_search_id = pool.search_id.load(std::memory_order_relaxed);
 #ifndef VARNOK_SINGLE_THREAD
   if (!start_search_thread(0)) return false;
+  pool.main_started = true;
 #endif
   pool.count = 1;
   return true;
@@ -129,6 +132,18 @@ int start_search_threads(int n) {
   pool.first_helpers_id = pool.helpers_id.load(std::memory_order_relaxed);
   while (pool.count < most && start_search_thread(pool.count)) ++pool.count;
   return pool.count;
+}
+
+void end_search_threads() {
+  end_helpers();
+  if (!pool.main_started) return;
+  pool.main_quits = true;
+  pool.quit.store(true, std::memory_order_release);
+  pool.search_id.fetch_add(1, std::memory_order_release);
+  pool.search_id.notify_all();
+  pthread_join(pool.handles[0], nullptr);
+  pool.main_started = false;
+  pool.count = 0;
 }
 
 void begin_search_threads(int helpers) {

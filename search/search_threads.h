@@ -68,6 +68,11 @@ void run_main_search_here();
 // number of search threads running: 1 + the helpers started.
 int start_search_threads(int n);
 
+// End every search thread, the main search thread too, once none is in a
+// search: the last thing before the process ends ("quit"). Wine, for one, now
+// and then kills a Windows process that ends while its threads run.
+void end_search_threads();
+
 // Wake the main search thread for a new search; the records are prepared.
 // Helpers 1 to `helpers` take part in it (once released), the others sit it out.
 // (The driver only; the count and the threads change only on the command loop.)
