@@ -220,8 +220,10 @@ int uci_command_line(int count, const char* const* words) {
   line += '\n';
   uci_init();
   const command_result_t result = run_line(line.c_str());
-  // No command can follow: the search ends as at the end of input.
+  // No command can follow: the search ends as at the end of input, and the
+  // search threads end before the process does.
   end_of_input();
+  end_search_threads();
   std::fflush(stdout);
   switch (result) {
     case COMMAND_DONE:
