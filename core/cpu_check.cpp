@@ -32,8 +32,7 @@ constexpr const char* FALLBACK = "the NO-POPCNT build";
 #endif
 
 [[maybe_unused]] void say_missing(const char* instruction) {
-  std::printf("This POPCNT build of Varnok needs a processor with the %s instruction; use %s\n", instruction,
-              FALLBACK);
+  std::printf("This POPCNT build of Varnok needs a processor with the %s instruction; use %s\n", instruction, FALLBACK);
   std::fflush(stdout);
 }
 
