@@ -135,6 +135,7 @@ int start_search_threads(int n) {
 }
 
 void end_search_threads() {
+  wait_search_threads_idle();
   end_helpers();
   if (!pool.main_started) return;
   pool.main_quits = true;

@@ -68,8 +68,8 @@ void run_main_search_here();
 // number of search threads running: 1 + the helpers started.
 int start_search_threads(int n);
 
-// End every search thread, the main search thread too, once none is in a
-// search: the last thing before the process ends ("quit"). Wine, for one, now
+// End every search thread, the main search thread too, once every one has
+// left the last search: the last thing before the process ends on "quit". Wine, for one, now
 // and then kills a Windows process that ends while its threads run.
 void end_search_threads();
 

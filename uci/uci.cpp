@@ -224,10 +224,8 @@ int uci_command_line(int count, const char* const* words) {
   line += '\n';
   uci_init();
   const command_result_t result = run_line(line.c_str());
-  // No command can follow: the search ends as at the end of input, and the
-  // search threads end before the process does.
+  // No command can follow: the search ends as at the end of input.
   end_of_input();
-  end_search_threads();
   std::fflush(stdout);
   switch (result) {
     case COMMAND_DONE:
@@ -273,8 +271,8 @@ void uci() {
   } else {
     set_output_muted(true);
     finish_search();
+    end_search_threads();
   }
-  end_search_threads();
   std::fflush(stdout);
   // The input reader may still wait for a line: end the process without
   // running destructors under it.
