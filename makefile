@@ -141,14 +141,17 @@ endif
 # hence ASYNCIFY, with room for the locals of the deepest line) to hear its
 # input. Threads stays 1.
 EMXX ?= em++
+# Both builds take uci/wasm/ in place of the native files of the same names
+# (the Hash they offer).
+WASM_SOURCES := $(filter-out $(patsubst uci/wasm/%,uci/%,$(wildcard uci/wasm/*.cpp)),$(SOURCES)) $(wildcard uci/wasm/*.cpp)
 WASM_DIR := build-make/wasm
-WASM_OBJECTS := $(patsubst %.cpp,$(WASM_DIR)/%.o,$(SOURCES))
+WASM_OBJECTS := $(patsubst %.cpp,$(WASM_DIR)/%.o,$(WASM_SOURCES))
 WASM_FLAGS = -O3 -DNDEBUG -flto -pthread
 WASM_MEMORY = -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sMAXIMUM_MEMORY=2147483648
 WASM_LINK = -sENVIRONMENT=node,worker -sPROXY_TO_PTHREAD -sEXIT_RUNTIME=1 -sPTHREAD_POOL_SIZE=4 $(WASM_MEMORY) \
   -sEXPORTED_RUNTIME_METHODS=ccall -Wno-pthreads-mem-growth --pre-js uci/wasm_host.js
 SINGLE_DIR := build-make/wasm-single
-SINGLE_OBJECTS := $(patsubst %.cpp,$(SINGLE_DIR)/%.o,$(SOURCES))
+SINGLE_OBJECTS := $(patsubst %.cpp,$(SINGLE_DIR)/%.o,$(WASM_SOURCES))
 SINGLE_FLAGS = -O3 -DNDEBUG -flto -DVARNOK_SINGLE_THREAD
 SINGLE_LINK = -sENVIRONMENT=node,worker -sASYNCIFY -sASYNCIFY_STACK_SIZE=1048576 -sTOTAL_STACK=8388608 \
   -sEXIT_RUNTIME=1 $(WASM_MEMORY) --pre-js uci/wasm_host.js
@@ -157,8 +160,10 @@ wasm: export NODE_PATH := $(if $(NODE_PATH),$(NODE_PATH):)/usr/share/nodejs
 
 wasm: varnok.js varnok-single.js
 
-varnok.js: $(WASM_OBJECTS) uci/wasm_host.js
+# The threads' script learns to talk through a port (uci/wasm_thread_host.js).
+varnok.js: $(WASM_OBJECTS) uci/wasm_host.js uci/wasm_thread_host.js
 	$(EMXX) $(WASM_FLAGS) $(CXXFLAGS) $(LDFLAGS) $(WASM_LINK) -o $@ $(WASM_OBJECTS)
+	cat uci/wasm_thread_host.js varnok.worker.js > varnok.worker.js.part && mv varnok.worker.js.part varnok.worker.js
 
 $(WASM_DIR)/%.o: %.cpp
 	@mkdir -p $(dir $@)

@@ -1,14 +1,18 @@
 #include "uci/uci.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/attacks.h"
 #include "core/clock.h"
 #include "core/fen.h"
+#include "core/move_text.h"
+#include "core/movegen.h"
 #include "core/output.h"
 #include "core/perft.h"
 #include "core/text.h"
@@ -19,6 +23,7 @@
 #include "uci/engine.h"
 #include "uci/extended.h"
 #include "uci/go.h"
+#include "uci/hash_limit.h"
 #include "uci/input.h"
 #include "uci/input_source.h"
 
@@ -39,8 +44,29 @@ int _cmd_cmp(const char** cursor, const char* command) {
   return 1;
 }
 
+// One info string line per line of the message.
 void report(const std::string& error) {
-  if (!error.empty()) print_line("info string %s\n", error.c_str());
+  for (size_t at = 0; at < error.size();) {
+    size_t end = error.find('\n', at);
+    if (end == std::string::npos) end = error.size();
+    print_line("info string %s\n", error.substr(at, end - at).c_str());
+    at = end + 1;
+  }
+}
+
+bool chess960() { return search_settings.chess960 != 0; }
+
+// "legalmoves": the legal moves of the current position in the notation of
+// the mode, in the order of their text, on one line.
+void legal_moves_command(const board_t& b) {
+  move_t list[MAX_MOVES];
+  const int count = legal_moves(b, list);
+  std::vector<std::string> texts;
+  for (int i = 0; i < count; ++i) texts.emplace_back(move_to_str(b, list[i], chess960()));
+  std::sort(texts.begin(), texts.end());
+  std::string line = "legalmoves";
+  for (const std::string& t : texts) line += " " + t;
+  print_line("%s\n", line.c_str());
 }
 
 void set_start_position(position_t& pos) { read_fen(pos, initial_fen); }
@@ -90,6 +116,11 @@ command_result_t run_line(const char* input) {
     trimmed += '\n';
     input = trimmed.c_str();
   }
+  std::string spelled;
+  if (extended_options()) {
+    spelled = spelled_setoption(input);
+    input = spelled.c_str();
+  }
   const char* p = input;
   position_t& game = game_position();
   std::string error;
@@ -98,10 +129,11 @@ command_result_t run_line(const char* input) {
     const std::string extra = extended_options() ? extended_option_lines() : "";
     print_line(
         "id name %s %s\nid author %s\n"
-        "option name Hash type spin default %d min 1 max 32768\n"
+        "option name Hash type spin default %d min 1 max %d\n"
         "option name Threads type spin default 1 min 1 max %d\n"
         "option name Ponder type check default false\n%suciok\n",
-        ENGINE_NAME, BUILD_TAG, AUTHOR, static_cast<int>(DEFAULT_HASH_MB), MAX_THREADS, extra.c_str());
+        ENGINE_NAME, BUILD_TAG, AUTHOR, static_cast<int>(DEFAULT_HASH_MB), HASH_OPTION_MAX_MB, MAX_THREADS,
+        extra.c_str());
   } else if (_cmd_cmp(&p, "isready")) {
     print_line("readyok\n");
   } else if (_cmd_cmp(&p, "quit")) {
@@ -114,11 +146,11 @@ command_result_t run_line(const char* input) {
     new_game();
     set_start_position(game);
   } else if (_cmd_cmp(&p, "position fen")) {
-    ok = read_fen(game, p, &error) && error.empty();
+    ok = read_fen(game, p, &error, chess960()) && error.empty();
     report(error);
   } else if (_cmd_cmp(&p, "position startpos")) {
     set_start_position(game);
-    ok = apply_move_list(game, p, &error);
+    ok = apply_move_list(game, p, &error, chess960());
     report(error);
   } else if (_cmd_cmp(&p, "perft")) {
     ok = perft_command(game, p);
@@ -128,6 +160,9 @@ command_result_t run_line(const char* input) {
     ok = errors == 0;
   } else if (_cmd_cmp(&p, "print")) {
     print_board(*game.board);
+    if (chess960()) print_line("Fen: %s\n", fen_text(*game.board, true).c_str());
+  } else if (extended_options() && _cmd_cmp(&p, "legalmoves")) {
+    legal_moves_command(*game.board);
   } else if (_cmd_cmp(&p, "setoption name Hash value")) {
     const int64_t mb = read_value(p);
     ok = mb > 0;
@@ -147,6 +182,8 @@ command_result_t run_line(const char* input) {
     set_limit_strength_option(p);
   } else if (extended_options() && _cmd_cmp(&p, "setoption name UCI_Elo value")) {
     set_elo_option(p);
+  } else if (extended_options() && _cmd_cmp(&p, "setoption name UCI_Chess960 value")) {
+    set_chess960_option(p);
   } else if (_cmd_cmp(&p, "go")) {
     go_command(p);
   } else if (_cmd_cmp(&p, "bench")) {
@@ -166,12 +203,12 @@ bool starts_with(const char* line, const char* word) { return std::strncmp(line,
 // once while a search runs are carried out: stop, ponderhit, isready and quit
 // (but a quit after the search has been told to stop comes after its answer,
 // as in the loop). A command that would end the search before it begins (go,
-// ucinewgame, bench, the options that resize or clear what searches share)
-// ends it now; it and the lines after it wait for the answer, as the loop
-// waits. Every other line waits too.
+// ucinewgame, bench, the options that resize what searches share) ends it
+// now; it and the lines after it wait for the answer, as the loop waits. Every
+// other line waits too (Clear Hash among them: it clears once the search has
+// answered).
 arrival_t carry_out_during_search(const char* line) {
-  for (const char* word : {"go", "ucinewgame", "bench", "setoption name Threads value", "setoption name Hash value",
-                           "setoption name Clear Hash"})
+  for (const char* word : {"go", "ucinewgame", "bench", "setoption name Threads value", "setoption name Hash value"})
     if (starts_with(line, word)) {
       stop_command();
       return ARRIVAL_ENDS_SEARCH;
