@@ -39,6 +39,12 @@ constexpr size_t SMALL_STACK_BYTES = size_t(256) << 10;  // the driver and the i
 // it cannot be created.
 bool start_thread(pthread_t& handle, void* (*entry)(void*), void* arg, size_t stack_bytes);
 
+// Run work(part, parts) for every part 0 .. parts - 1 at once: part 0 on the
+// calling thread, the others on threads started for it (a part whose thread
+// cannot be started runs on the calling thread), and return when all are done.
+// For the command loop's bulk work between searches, such as clearing the table.
+void run_in_parallel(int parts, void (*work)(int part, int parts));
+
 // What a search thread runs for each search, on its own record: the root's
 // iterative deepening (search/root.h), handed in at start-up so that the
 // threads need not know the search they run.
@@ -57,9 +63,15 @@ void run_main_search_here();
 #endif
 
 // End the helper threads (the caller has made sure none is in a search) and
-// start helpers for records 1 to n - 1, as many as can be created. Returns the
+// start helpers for records 1 to n - 1, as many as can be created; when as
+// many run already, they stay. Returns the
 // number of search threads running: 1 + the helpers started.
 int start_search_threads(int n);
+
+// End every search thread, the main search thread too, once every one has
+// left the last search: the last thing before the process ends on "quit". Wine, for one, now
+// and then kills a Windows process that ends while its threads run.
+void end_search_threads();
 
 // Wake the main search thread for a new search; the records are prepared.
 // Helpers 1 to `helpers` take part in it (once released), the others sit it out.

@@ -8,9 +8,12 @@
 #include <deque>
 #include <iterator>
 #include <mutex>
+#include <new>
+#include <tuple>
 #include <utility>
 
 #include "core/clock.h"
+#include "core/output.h"
 #include "core/perft.h"
 #include "search/search_threads.h"
 #include "uci/input_source.h"
@@ -22,7 +25,9 @@ namespace {
 struct input_t {
   std::mutex mutex;
   std::condition_variable ready;
+  std::condition_variable room;                        // the loop has taken a line
   std::deque<std::pair<uint64_t, std::string>> lines;  // with their numbers in the input
+  size_t bytes = 0;                                    // the text of the queued lines
   uint64_t read = 0;                                   // lines read so far
   uint64_t last_stop = 0;                              // number of the last "stop" line
   uint64_t counting = 0;                               // number of the perft, test or bench line the loop runs; 0: none
@@ -50,16 +55,45 @@ void queue_line(const char* line) {
     if (input.counting) perft_stop.store(true, std::memory_order_relaxed);
   }
   input.lines.emplace_back(number, line);
+  input.bytes += input.lines.back().second.size();
   input.ready.notify_one();
+}
+
+std::pair<uint64_t, std::string> take_front() {
+  std::pair<uint64_t, std::string> front = std::move(input.lines.front());
+  input.lines.pop_front();
+  input.bytes -= front.second.size();
+  input.room.notify_one();
+  return front;
 }
 
 #ifndef VARNOK_SINGLE_THREAD
 
+// While the queue holds this much text the reader reads no more, and a writer
+// that keeps sending waits on the full pipe. A line longer than the read
+// buffer is queued in pieces, each within the bound.
+constexpr size_t INPUT_QUEUE_BYTES = size_t(256) << 10;
+
 void* read_input(void*) {
   static char line[65536];
   while (read_input_line(line, sizeof line)) {
-    std::lock_guard<std::mutex> lock(input.mutex);
-    queue_line(line);
+    std::unique_lock<std::mutex> lock(input.mutex);
+    input.room.wait(lock, [] { return input.bytes < INPUT_QUEUE_BYTES; });
+    // Short of memory for the line: wait for the loop to take what is queued,
+    // then try again; with nothing queued the line is left out.
+    for (;;) {
+      try {
+        queue_line(line);
+        break;
+      } catch (const std::bad_alloc&) {
+        if (input.lines.empty()) {
+          print_line("info string not enough memory: an input line (%u KB) could not be kept\n",
+                     static_cast<unsigned>(std::strlen(line) >> 10));
+          break;
+        }
+        input.room.wait(lock, [] { return input.lines.empty(); });
+      }
+    }
   }
   std::lock_guard<std::mutex> lock(input.mutex);
   input.ended = true;
@@ -97,6 +131,7 @@ bool poll_input(int wait_ms, arrival_t (*during_search)(const char* line)) {
     for (auto it = input.lines.begin(); it != input.lines.end();) {
       const arrival_t a = during_search(it->second.c_str());
       if (a == ARRIVAL_ENDS_SEARCH) break;  // the lines after it come after the search, as in the loop
+      if (a == ARRIVAL_CARRIED_OUT) input.bytes -= it->second.size();
       it = a == ARRIVAL_CARRIED_OUT ? input.lines.erase(it) : std::next(it);
     }
   }
@@ -120,9 +155,8 @@ bool next_line(std::string& line) {
   input.ready.wait(lock, [] { return !input.lines.empty() || input.ended; });
 #endif
   if (input.lines.empty()) return false;
-  const uint64_t number = input.lines.front().first;
-  line = std::move(input.lines.front().second);
-  input.lines.pop_front();
+  uint64_t number;
+  std::tie(number, line) = take_front();
   if (counting_line(line.c_str())) {
     input.counting = number;
     input.counting_since = now_ms();
