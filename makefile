@@ -92,7 +92,15 @@ ifeq ($(PGO),use)
   endif
 endif
 
-SOURCES := $(wildcard core/*.cpp eval/*.cpp search/*.cpp) $(wildcard uci/*.cpp)
+# Files of one build only, by their names: *_threaded.cpp or *_single.cpp
+# (the WebAssembly build without threads), and *_native.cpp or *_wasm_*.cpp
+# (a WebAssembly host). CMake chooses the same way.
+ALL_SOURCES := $(wildcard core/*.cpp eval/*.cpp search/*.cpp uci/*.cpp)
+NATIVE_ONLY := %_native.cpp
+WASM_ONLY := %_wasm_threaded.cpp %_wasm_single.cpp
+SINGLE_ONLY := %_single.cpp
+THREADED_ONLY := %_threaded.cpp
+SOURCES := $(filter-out $(WASM_ONLY) $(SINGLE_ONLY),$(ALL_SOURCES))
 OBJECTS := $(patsubst %.cpp,$(OBJ_DIR)/%.o,$(SOURCES))
 
 .PHONY: all clean pgo wasm package web release
@@ -124,20 +132,20 @@ endif
 # and in a web worker, the two places that can host an engine that blocks.
 #
 # The single build has no threads, for the pages that cannot share memory
-# (not cross-origin isolated): VARNOK_SINGLE_THREAD searches on the command
-# loop's thread, which lets the event loop run now and then (emscripten_sleep,
-# hence ASYNCIFY, with room for the locals of the deepest line) to hear its
-# input. Threads stays 1.
+# (not cross-origin isolated): built from the *_single.cpp files, it searches
+# on the command loop's thread, which lets the event loop run now and then
+# (emscripten_sleep, hence ASYNCIFY, with room for the locals of the deepest
+# line) to hear its input. Threads stays 1.
 EMXX ?= em++
 WASM_DIR := build-make/wasm
-WASM_OBJECTS := $(patsubst %.cpp,$(WASM_DIR)/%.o,$(SOURCES))
+WASM_OBJECTS := $(patsubst %.cpp,$(WASM_DIR)/%.o,$(filter-out $(NATIVE_ONLY) $(SINGLE_ONLY),$(ALL_SOURCES)))
 WASM_FLAGS = -O3 -DNDEBUG -flto -pthread
 WASM_MEMORY = -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sMAXIMUM_MEMORY=2147483648
 WASM_LINK = -sENVIRONMENT=node,worker -sPROXY_TO_PTHREAD -sEXIT_RUNTIME=1 -sPTHREAD_POOL_SIZE=4 $(WASM_MEMORY) \
   -sEXPORTED_RUNTIME_METHODS=ccall -Wno-pthreads-mem-growth --pre-js uci/wasm_host.js
 SINGLE_DIR := build-make/wasm-single
-SINGLE_OBJECTS := $(patsubst %.cpp,$(SINGLE_DIR)/%.o,$(SOURCES))
-SINGLE_FLAGS = -O3 -DNDEBUG -flto -DVARNOK_SINGLE_THREAD
+SINGLE_OBJECTS := $(patsubst %.cpp,$(SINGLE_DIR)/%.o,$(filter-out $(NATIVE_ONLY) $(THREADED_ONLY),$(ALL_SOURCES)))
+SINGLE_FLAGS = -O3 -DNDEBUG -flto
 SINGLE_LINK = -sENVIRONMENT=node,worker -sASYNCIFY -sASYNCIFY_STACK_SIZE=1048576 -sTOTAL_STACK=8388608 \
   -sEXIT_RUNTIME=1 $(WASM_MEMORY) --pre-js uci/wasm_host.js
 # Debian's emscripten finds its JavaScript modules (acorn) there.

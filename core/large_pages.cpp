@@ -5,12 +5,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #elif defined(_WIN32)
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <malloc.h>
-#include <windows.h>
+
+#include "core/windows_api.h"
 #endif
 
 namespace varnok {

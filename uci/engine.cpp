@@ -16,6 +16,7 @@
 #include "search/search_control.h"
 #include "search/search_state.h"
 #include "search/search_threads.h"
+#include "search/thread_start.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
 

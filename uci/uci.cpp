@@ -152,59 +152,11 @@ command_result_t run_line(const char* input) {
   return ok ? COMMAND_DONE : COMMAND_FAILED;
 }
 
-#ifdef VARNOK_SINGLE_THREAD
-
-bool starts_with(const char* line, const char* word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
-
-// Without threads a search runs on this thread, and the lines that arrive
-// meanwhile are seen by its poll, in order. Those the loop would carry out at
-// once while a search runs are carried out: stop, ponderhit, isready and quit
-// (but a quit after the search has been told to stop comes after its answer,
-// as in the loop). A command that would end the search before it begins (go,
-// ucinewgame, bench, the options that resize or clear what searches share)
-// ends it now; it and the lines after it wait for the answer, as the loop
-// waits. Every other line waits too.
-arrival_t carry_out_during_search(const char* line) {
-  for (const char* word : {"go", "ucinewgame", "bench", "setoption name Threads value", "setoption name Hash value",
-                           "setoption name Clear Hash"})
-    if (starts_with(line, word)) {
-      stop_command();
-      return ARRIVAL_ENDS_SEARCH;
-    }
-  if (starts_with(line, "quit") && search_status.stop_asked.load(std::memory_order_relaxed)) return ARRIVAL_KEPT;
-  for (const char* word : {"stop", "ponderhit", "isready", "quit"}) {
-    if (!starts_with(line, word)) continue;
-    if (run_line(line) == COMMAND_QUIT) {
-      std::fflush(stdout);
-      std::_Exit(0);
-    }
-    return ARRIVAL_CARRIED_OUT;
-  }
-  return ARRIVAL_KEPT;
-}
-
-// A search of more than this (ms) lets the host run once each time it has passed:
-// each turn costs the search about a millisecond (4 ms in a browser).
-constexpr uint64_t HOST_TURN_EVERY_MS = 30;
-
-void poll_during_search(int wait_ms) {
-  static uint64_t last_turn = 0;
-  const uint64_t now = now_ms();
-  if (wait_ms == 0 && now - last_turn < HOST_TURN_EVERY_MS) return;
-  last_turn = now;
-  // The end of input ends a search that waits to be told, as in the loop.
-  if (poll_input(wait_ms, carry_out_during_search)) end_of_input();
-}
-
-#endif
-
 }  // namespace
 
 void uci_init() {
   print_line("%s %s by %s\n", ENGINE_NAME, BUILD_TAG, AUTHOR);
-#ifdef VARNOK_SINGLE_THREAD
-  search_settings.poll = poll_during_search;
-#endif
+  hear_input_during_searches();
   start_engine();
 }
 
