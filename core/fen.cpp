@@ -9,7 +9,6 @@
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "core/move_text.h"
-#include "core/output.h"
 #include "core/psq.h"
 #include "core/text.h"
 
@@ -185,21 +184,4 @@ bool read_fen(position_t& pos, const char* text, std::string* error) {
   if (moves_at != std::string_view::npos) apply_move_list(pos, text, error);
   return true;
 }
-
-void print_board(const board_t& b) {
-  char text[256];
-  int n = 0;
-  text[n++] = '\n';
-  for (int s = 0; s < 64; ++s) {
-    const int code = b.squares[s];
-    char ch = code == EMPTY ? '.' : "PNBRQK"[code & 7];
-    if (code != EMPTY && (code >> 3) == BLACK) ch = static_cast<char>(ch | 0x20);
-    text[n++] = ' ';
-    text[n++] = ch;
-    if (s % 8 == 7) text[n++] = '\n';
-  }
-  text[n] = 0;
-  print_line("%s\n a b c d e f g h \n\n", text);
-}
-
 }  // namespace varnok

@@ -25,7 +25,4 @@ bool read_fen(position_t& pos, const char* text, std::string* error = nullptr);
 // or illegal; returns false and names that move in *error.
 bool apply_move_list(position_t& pos, const char* text, std::string* error = nullptr);
 
-// The board as an 8 x 8 character grid.
-void print_board(const board_t& b);
-
 }  // namespace varnok

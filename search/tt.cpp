@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 
-#include "core/hash_keys.h"
 #include "core/large_pages.h"
 #include "core/legality.h"
 
@@ -61,11 +60,6 @@ void clear_hash_table() {
     hash_store.table[i].check.store(0, std::memory_order_relaxed);
   }
   hash_store.generation = 0;
-}
-
-void reset_hash_key(position_t& pos, unsigned seed) {
-  clear_hash_table();
-  draw_hash_keys(pos, seed);
 }
 
 hash_size_t set_hash_size(uint64_t megabytes) {

@@ -16,8 +16,8 @@
 #include "search/search_control.h"
 #include "search/search_state.h"
 #include "search/search_threads.h"
-#include "search/thread_start.h"
 #include "search/thread_records.h"
+#include "search/thread_start.h"
 #include "search/tt.h"
 
 namespace varnok {
@@ -115,7 +115,8 @@ void new_game(unsigned key_seed) {
   finish_search();
   position_t& game = game_position();
   clear_position(game);
-  reset_hash_key(game, key_seed);
+  clear_hash_table();
+  draw_hash_keys(game, key_seed);
   clear_thread_records();
 }
 

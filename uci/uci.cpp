@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/attacks.h"
+#include "core/board_print.h"
 #include "core/clock.h"
 #include "core/fen.h"
 #include "core/output.h"

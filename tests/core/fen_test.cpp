@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/board_print.h"
 #include "core/core_fixture.h"
 #include "core/make_move.h"
 #include "eval/eval_tables.h"
