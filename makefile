@@ -46,7 +46,9 @@ WARNINGS = -Wall -Wextra -Wshadow -Wmissing-declarations
 ifeq ($(WERROR),1)
   WARNINGS += -Werror
 endif
-STD = -std=c++20 -I.
+# The version, said once in CMakeLists.txt (project).
+VERSION := $(shell grep -o 'varnok VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
+STD = -std=c++20 -I. -DVARNOK_VERSION=\"$(VERSION)\"
 LIBS = -pthread
 # Windows: one .exe that needs no DLL of the compiler's (libstdc++, libgcc,
 # libwinpthread), only those of Windows itself.
@@ -168,15 +170,20 @@ $(SINGLE_DIR)/%.o: %.cpp
 	$(EMXX) $(STD) $(SINGLE_FLAGS) $(WARNINGS) $(CXXFLAGS) -MMD -MP -c $< -o $@
 
 # The npm package: the WebAssembly files beside its module (packages/varnok-wasm/).
+# Its package.json and the page's take their version from VERSION here (npm
+# wants three numbers), the rest of the file as it stands.
+set_version = sed -i '0,/"version": /s/"version": "[^"]*"/"version": "$(VERSION).0"/' $(1)
 PACKAGE := packages/varnok-wasm
 WASM_FILES := varnok.js varnok.wasm varnok.worker.js varnok-single.js varnok-single.wasm
 package: wasm
 	cp $(WASM_FILES) LICENSE $(PACKAGE)/
+	$(call set_version,$(PACKAGE)/package.json)
 	mkdir -p release
 	cd $(PACKAGE) && npm pack --silent --pack-destination ../../release
 
 # The page: static files in web/dist/, the engine from the package.
 web: package
+	$(call set_version,web/package.json)
 	cd web && npm ci --no-audit --no-fund --silent
 	node web/build.mjs
 
@@ -184,7 +191,6 @@ web: package
 # on any distribution; ARM64 ships the POPCNT build (CNT is part of Advanced
 # SIMD, which Linux on ARM64 takes for granted). Each is checked on its
 # platform: the bench count, a UCI session and the answers to bad input.
-VERSION := $(shell grep -o 'varnok VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
 RELEASE := release/varnok-$(VERSION)
 WINDOWS_CXX ?= x86_64-w64-mingw32-g++-posix
 ARM64_CXX ?= aarch64-linux-gnu-g++

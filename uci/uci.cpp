@@ -26,7 +26,7 @@ namespace varnok {
 
 namespace {
 
-constexpr const char* ENGINE_NAME = "Varnok 0.4";
+constexpr const char* ENGINE_NAME = "Varnok " VARNOK_VERSION;
 constexpr const char* AUTHOR = "Tolvarin";
 
 // Compare the start of the line with a command word; on a match step past the

@@ -145,7 +145,7 @@ TEST(Bench, DefaultCountIsTheRecordedSignature) {
   EXPECT_EQ(f.nodes, recorded_signature()) << "the search computes something else now; if that is meant, "
                                               "record the new count in tests/data/bench_signature.txt";
   ASSERT_GE(out.size(), 3u);
-  EXPECT_EQ(out[0], std::string("Varnok 0.4 ") + varnok::BUILD_TAG + " by Tolvarin");
+  EXPECT_EQ(out[0], std::string("Varnok " VARNOK_VERSION " ") + varnok::BUILD_TAG + " by Tolvarin");
 }
 
 // The extended engine (MultiPV 1) searches as the plain one: the same count.

@@ -135,7 +135,7 @@ TEST(Extended, UciReplyAddsThreeOptionsAfterThePlainOnes) {
   send(e, "uci\n");
   lines_t seen;
   ASSERT_TRUE(read_until(e, "uciok", nullptr, &seen));
-  const lines_t expected = {"id name Varnok 0.4 " + std::string(varnok::BUILD_TAG),
+  const lines_t expected = {"id name Varnok " VARNOK_VERSION " " + std::string(varnok::BUILD_TAG),
                             "id author Tolvarin",
                             "option name Hash type spin default 128 min 1 max 32768",
                             "option name Threads type spin default 1 min 1 max 128",

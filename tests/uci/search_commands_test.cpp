@@ -260,7 +260,7 @@ TEST(SearchCommands, ReadErrorEndsTheEngine) {
   lines_t seen;
   for (std::string line; read_line(e, line, 5000);) seen.push_back(line);
   EXPECT_EQ(finish(e, 5000), 0);
-  const std::string banner = std::string("Varnok 0.4 ") + varnok::BUILD_TAG + " by Tolvarin";
+  const std::string banner = std::string("Varnok " VARNOK_VERSION " ") + varnok::BUILD_TAG + " by Tolvarin";
   EXPECT_EQ(seen, (lines_t{banner, "threads=1", "hash=128MB"}));
 }
 
