@@ -98,10 +98,11 @@ command_result_t run_line(const char* input) {
     const std::string extra = extended_options() ? extended_option_lines() : "";
     print_line(
         "id name %s %s\nid author %s\n"
-        "option name Hash type spin default %d min 1 max 32768\n"
-        "option name Threads type spin default 1 min 1 max %d\n"
+        "option name Hash type spin default %d min 1 max %d\n"
+        "option name Threads type spin default %d min 1 max %d\n"
         "option name Ponder type check default false\n%suciok\n",
-        ENGINE_NAME, BUILD_TAG, AUTHOR, static_cast<int>(DEFAULT_HASH_MB), MAX_THREADS, extra.c_str());
+        ENGINE_NAME, BUILD_TAG, AUTHOR, static_cast<int>(DEFAULT_HASH_MB), static_cast<int>(MAX_HASH_MB),
+        DEFAULT_THREADS, MAX_THREADS, extra.c_str());
   } else if (_cmd_cmp(&p, "isready")) {
     print_line("readyok\n");
   } else if (_cmd_cmp(&p, "quit")) {
@@ -181,10 +182,7 @@ int uci_command_line(int count, const char* const* words) {
     case COMMAND_FAILED: return 1;
     case COMMAND_UNKNOWN: break;
   }
-  std::fprintf(stderr,
-               "unknown command: %s"
-               "usage: varnok [bench [depth [threads [hash MB]]] | perft depth | test | any UCI command]\n",
-               line.c_str());
+  std::fprintf(stderr, "unknown command: %s%s", line.c_str(), USAGE);
   return 2;
 }
 
