@@ -174,6 +174,8 @@ $(SINGLE_DIR)/%.o: %.cpp
 # wants three numbers), the rest of the file as it stands.
 set_version = sed -i '0,/"version": /s/"version": "[^"]*"/"version": "$(VERSION).0"/' $(1)
 PACKAGE := packages/varnok-wasm
+# The files of the two WebAssembly builds; the package and the page take every
+# varnok* file that this puts beside the package's module.
 WASM_FILES := varnok.js varnok.wasm varnok.worker.js varnok-single.js varnok-single.wasm
 package: wasm
 	cp $(WASM_FILES) LICENSE $(PACKAGE)/

@@ -1,6 +1,6 @@
 // Builds the page into dist/: its own files, the board and move libraries
 // from node_modules (npm ci) and the engine's package (make package).
-import { cpSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -8,10 +8,10 @@ const here = dirname(fileURLToPath(import.meta.url));
 const dist = join(here, 'dist');
 const modules = join(here, 'node_modules');
 const pkg = join(here, '..', 'packages', 'varnok-wasm');
-const ENGINE_FILES = ['index.mjs', 'varnok.js', 'varnok.wasm', 'varnok.worker.js', 'varnok-single.js', 'varnok-single.wasm'];
-
-for (const f of ENGINE_FILES)
-  if (!existsSync(join(pkg, f))) throw new Error(`${join(pkg, f)} is missing: run make package first`);
+// The package's module and the engine's files, as make package put them there
+// (the makefile's WASM_FILES).
+if (!existsSync(join(pkg, 'varnok.js'))) throw new Error(`${join(pkg, 'varnok.js')} is missing: run make package first`);
+const ENGINE_FILES = ['index.mjs', ...readdirSync(pkg).filter((f) => /^varnok.*\.(js|wasm)$/.test(f))];
 for (const m of ['cm-chessboard', 'chess.js'])
   if (!existsSync(join(modules, m))) throw new Error(`node_modules/${m} is missing: run npm ci in web/ first`);
 
