@@ -8,9 +8,9 @@
 #include "core/psq.h"
 
 using namespace varnok;
-using varnok_test::core_position;
 using varnok_test::mv;
 using varnok_test::sq;
+using varnok_test::test_position;
 
 namespace {
 
@@ -58,14 +58,14 @@ TEST(MakeMove, IncrementalStateMatchesRecomputationOverTrees) {
       "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6",
   };
   for (const char* fen : roots) {
-    auto pos = core_position(fen);
+    auto pos = test_position(fen);
     // A pawn key from scratch differs from the incremental one by nothing at the root.
     check_tree(*pos, 3, 0);
   }
 }
 
 TEST(MakeMove, KeysOfPawnPushesAndEnPassantSquares) {
-  auto pos = core_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 7);
+  auto pos = test_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 7);
   const uint64_t start = pos->hash_key, start_pawns = pos->board->phash_key;
   make_move(*pos, mv("e2e4"));
   const uint64_t pawn_keys = z.piece_keys[sq("e2")][PAWN] ^ z.piece_keys[sq("e4")][PAWN];
@@ -82,7 +82,7 @@ TEST(MakeMove, KeysOfPawnPushesAndEnPassantSquares) {
 }
 
 TEST(MakeMove, KnightsOutAndBackReturnToTheStartKey) {
-  auto pos = core_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+  auto pos = test_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
   const uint64_t start = pos->hash_key;
   for (const char* m : {"g1f3", "g8f6", "f3g1", "f6g8"}) {
     make_move(*pos, mv(m));
@@ -95,7 +95,7 @@ TEST(MakeMove, KnightsOutAndBackReturnToTheStartKey) {
 }
 
 TEST(MakeMove, PliesWithoutCaptureOrPawnMoveSaturateInsteadOfWrapping) {
-  auto pos = core_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+  auto pos = test_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
   const char* shuffle[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
   for (int ply = 0; ply < 300; ++ply) {
     make_move(*pos, mv(shuffle[ply % 4]));
@@ -111,7 +111,7 @@ TEST(MakeMove, PliesWithoutCaptureOrPawnMoveSaturateInsteadOfWrapping) {
 }
 
 TEST(MakeMove, CastlingMovesTheRookAndScoresTwenty) {
-  auto pos = core_position("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq -");
+  auto pos = test_position("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq -");
   const board_t before = *pos->board;
   make_move(*pos, mv("e1g1"));
   const board_t& b = *pos->board;
@@ -136,14 +136,14 @@ TEST(MakeMove, RightsLeaveWithRooksAndCaptures) {
       {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq -", "a8a1", 10},
   };
   for (const auto& c : cases) {
-    auto pos = core_position(c.fen);
+    auto pos = test_position(c.fen);
     make_move(*pos, mv(c.move));
     EXPECT_EQ(pos->board->c_flag, c.rights) << c.fen << " " << c.move;
   }
 }
 
 TEST(MakeMove, EnPassantAndPromotion) {
-  auto pos = core_position("4k3/8/8/3pP3/8/8/8/4K3 w - d6");
+  auto pos = test_position("4k3/8/8/3pP3/8/8/8/4K3 w - d6");
   const int phase = pos->board->phase;
   make_move(*pos, mv("e5d6"));
   EXPECT_EQ(pos->board->squares[sq("d5")], EMPTY);
@@ -152,7 +152,7 @@ TEST(MakeMove, EnPassantAndPromotion) {
   EXPECT_EQ(pos->board->phase, phase);
   EXPECT_EQ(pos->board->piece_occ[PAWN], bit(sq("d6")));
 
-  pos = core_position("8/4P3/8/8/8/8/k7/4K3 w - -");
+  pos = test_position("8/4P3/8/8/8/8/k7/4K3 w - -");
   const board_t before = *pos->board;
   make_move(*pos, mv("e7e8q"));
   EXPECT_EQ(pos->board->squares[sq("e8")], QUEEN);
