@@ -111,12 +111,16 @@ void clear_hash_option() {
   clear_pawn_hash();
 }
 
+void reset_hash_key(position_t& pos, unsigned seed) {
+  clear_hash_table();
+  draw_hash_keys(pos, seed);
+}
+
 void new_game(unsigned key_seed) {
   finish_search();
   position_t& game = game_position();
   clear_position(game);
-  clear_hash_table();
-  draw_hash_keys(game, key_seed);
+  reset_hash_key(game, key_seed);
   clear_thread_records();
 }
 

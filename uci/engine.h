@@ -51,6 +51,10 @@ void set_hash_option(uint64_t megabytes);
 // pawn hash; the keys stay.
 void clear_hash_option();
 
+// Empty the transposition table and draw new hash keys for `pos` from `seed`
+// (core/hash_keys.h); no search may run.
+void reset_hash_key(position_t& pos, unsigned seed);
+
 // The reset of "ucinewgame" and of the start-up: finish the search, clear the
 // game position, empty the table under keys drawn from key_seed and clear
 // every thread record. The game position is then empty: set one up.

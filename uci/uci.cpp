@@ -29,14 +29,14 @@ namespace {
 constexpr const char* ENGINE_NAME = "Varnok " VARNOK_VERSION;
 constexpr const char* AUTHOR = "Tolvarin";
 
-// Compare the start of the line with a command word; on a match step past the
-// word and the one separator after it.
-int _cmd_cmp(const char** cursor, const char* command) {
+// Whether the line at the cursor begins with a command word; on a match step
+// past the word and the one separator after it.
+bool command_matches(const char** cursor, const char* command) {
   const size_t n = std::strlen(command);
-  if (std::strncmp(*cursor, command, n) != 0) return 0;
+  if (std::strncmp(*cursor, command, n) != 0) return false;
   *cursor += n;
   if (**cursor) ++*cursor;
-  return 1;
+  return true;
 }
 
 void report(const std::string& error) {
@@ -94,7 +94,7 @@ command_result_t run_line(const char* input) {
   position_t& game = game_position();
   std::string error;
   bool ok = true;
-  if (_cmd_cmp(&p, "uci\n")) {
+  if (command_matches(&p, "uci\n")) {
     const std::string extra = extended_options() ? extended_option_lines() : "";
     print_line(
         "id name %s %s\nid author %s\n"
@@ -103,50 +103,50 @@ command_result_t run_line(const char* input) {
         "option name Ponder type check default false\n%suciok\n",
         ENGINE_NAME, BUILD_TAG, AUTHOR, static_cast<int>(DEFAULT_HASH_MB), static_cast<int>(MAX_HASH_MB),
         DEFAULT_THREADS, MAX_THREADS, extra.c_str());
-  } else if (_cmd_cmp(&p, "isready")) {
+  } else if (command_matches(&p, "isready")) {
     print_line("readyok\n");
-  } else if (_cmd_cmp(&p, "quit")) {
+  } else if (command_matches(&p, "quit")) {
     return COMMAND_QUIT;
-  } else if (_cmd_cmp(&p, "stop")) {
+  } else if (command_matches(&p, "stop")) {
     stop_command();
-  } else if (_cmd_cmp(&p, "ponderhit")) {
+  } else if (command_matches(&p, "ponderhit")) {
     ponderhit_command();
-  } else if (_cmd_cmp(&p, "ucinewgame")) {
+  } else if (command_matches(&p, "ucinewgame")) {
     new_game();
     set_start_position(game);
-  } else if (_cmd_cmp(&p, "position fen")) {
+  } else if (command_matches(&p, "position fen")) {
     ok = read_fen(game, p, &error) && error.empty();
     report(error);
-  } else if (_cmd_cmp(&p, "position startpos")) {
+  } else if (command_matches(&p, "position startpos")) {
     set_start_position(game);
     ok = apply_move_list(game, p, &error);
     report(error);
-  } else if (_cmd_cmp(&p, "perft")) {
+  } else if (command_matches(&p, "perft")) {
     ok = perft_command(game, p);
-  } else if (_cmd_cmp(&p, "test")) {
+  } else if (command_matches(&p, "test")) {
     const int errors = run_tests();
     if (errors < 0) print_line("info string test stopped\n");
     ok = errors == 0;
-  } else if (_cmd_cmp(&p, "print")) {
+  } else if (command_matches(&p, "print")) {
     print_board(*game.board);
-  } else if (_cmd_cmp(&p, "setoption name Hash value")) {
+  } else if (command_matches(&p, "setoption name Hash value")) {
     const int64_t mb = read_value(p);
     ok = mb > 0;
     if (ok) set_hash_option(static_cast<uint64_t>(mb));
-  } else if (_cmd_cmp(&p, "setoption name Threads value")) {
+  } else if (command_matches(&p, "setoption name Threads value")) {
     set_threads_option(clamp_to_int32(read_value(p)));
-  } else if (_cmd_cmp(&p, "setoption name Ponder value")) {
+  } else if (command_matches(&p, "setoption name Ponder value")) {
     search_settings.ponder = std::strncmp(p, "true", 4) == 0;
     print_line("ponder=%d\n", search_settings.ponder);
-  } else if (extended_options() && _cmd_cmp(&p, "setoption name MultiPV value")) {
+  } else if (extended_options() && command_matches(&p, "setoption name MultiPV value")) {
     set_multi_pv_option(clamp_to_int32(read_value(p)));
-  } else if (extended_options() && _cmd_cmp(&p, "setoption name Move Overhead value")) {
+  } else if (extended_options() && command_matches(&p, "setoption name Move Overhead value")) {
     set_move_overhead_option(clamp_to_int32(read_value(p)));
-  } else if (extended_options() && _cmd_cmp(&p, "setoption name Clear Hash")) {
+  } else if (extended_options() && command_matches(&p, "setoption name Clear Hash")) {
     clear_hash_option();
-  } else if (_cmd_cmp(&p, "go")) {
+  } else if (command_matches(&p, "go")) {
     go_command(p);
-  } else if (_cmd_cmp(&p, "bench")) {
+  } else if (command_matches(&p, "bench")) {
     ok = bench_command(game, p);
   } else {
     return COMMAND_UNKNOWN;
