@@ -16,10 +16,28 @@ namespace {
 
 const z_keys_t& z = shared_z_keys;
 
-// Walk the whole tree and compare every incremental field with a recomputation.
+// The empty-square keys that a move toggles besides the keys of its pieces:
+// those of the rook's two squares when castling, that of the captured pawn's
+// square en passant. Found from the boards, not from the move's coding.
+uint64_t empty_square_marks(const board_t& before, const board_t& after) {
+  const int us = before.side;
+  uint64_t marks = 0;
+  const uint64_t rooks_before = before.piece_occ[ROOK] & before.occ[us],
+                 rooks_after = after.piece_occ[ROOK] & after.occ[us];
+  if ((before.squares[move_from(after.last_move)] & 7) == KING)
+    for (uint64_t moved = rooks_before ^ rooks_after; moved; moved &= moved - 1)
+      marks ^= z.piece_keys[__builtin_ctzll(moved)][EMPTY];
+  const uint64_t lost = before.occ[us ^ 1] & ~after.occ[us ^ 1];
+  if (lost && !(lost & bit(move_to(after.last_move)))) marks ^= z.piece_keys[__builtin_ctzll(lost)][EMPTY];
+  return marks;
+}
+
+// Walk the whole tree and compare every incremental field with a recomputation:
+// the position key with the key of the men (setup_key) and the empty-square
+// keys toggled on the way (empty_square_marks).
 // Castling leaves the rook's piece-square values on its corner and adds 20, so
 // the sums are compared only on lines without castling.
-void check_tree(position_t& pos, int depth, uint64_t root_pawn_key_part, bool castled = false) {
+void check_tree(position_t& pos, int depth, uint64_t root_pawn_key_part, uint64_t marks = 0, bool castled = false) {
   const board_t& b = *pos.board;
   board_t fresh = b;
   recompute_scores(fresh);
@@ -28,6 +46,7 @@ void check_tree(position_t& pos, int depth, uint64_t root_pawn_key_part, bool ca
     ASSERT_EQ(b.score_end, fresh.score_end);
   }
   ASSERT_EQ(b.phash_key, setup_pawn_key(b) ^ root_pawn_key_part);
+  ASSERT_EQ(pos.hash_key, setup_key(b) ^ marks) << "the position key differs from one computed from the men";
   for (int c = 0; c < 2; ++c) {
     ASSERT_EQ(b.squares[b.k_sq[c]], 8 * c + KING);
     for (int s = 0; s < 64; ++s) ASSERT_EQ((b.occ[c] >> s) & 1, b.squares[s] != EMPTY && (b.squares[s] >> 3) == c);
@@ -43,7 +62,7 @@ void check_tree(position_t& pos, int depth, uint64_t root_pawn_key_part, bool ca
     make_move(pos, m);
     ASSERT_EQ(pos.hash_key, key);
     ASSERT_EQ(pos.board->phash_key, pawn_key);
-    check_tree(pos, depth - 1, root_pawn_key_part, castled || castle);
+    check_tree(pos, depth - 1, root_pawn_key_part, marks ^ empty_square_marks(b, *pos.board), castled || castle);
     take_back(pos);
   }
 }
@@ -59,7 +78,7 @@ TEST(MakeMove, IncrementalStateMatchesRecomputationOverTrees) {
   };
   for (const char* fen : roots) {
     auto pos = test_position(fen);
-    // A pawn key from scratch differs from the incremental one by nothing at the root.
+    // Keys from scratch differ from the incremental ones by nothing at the root.
     check_tree(*pos, 3, 0);
   }
 }
