@@ -92,14 +92,19 @@ TEST(MoveGen, Evasions) {
   ev.erase(std::remove_if(ev.begin(), ev.end(), [](move_t m) { return move_from(m) == varnok_test::sq("e1"); }),
            ev.end());
   EXPECT_EQ(ev, moves_of({"f2f3"}));
-  // A distant rook check: blocks include a double push landing between rook and king.
-  pos = test_position("4k3/8/8/8/r6K/8/2P5/8 w - -");
-  ev = plain(generate(check_evasion_moves, *pos->board));
-  EXPECT_EQ(std::count(ev.begin(), ev.end(), mv("c2c4")), 1);
-  // The en-passant capture is written even when another man gives check.
-  pos = test_position("8/8/8/2k5/2pP4/8/B7/4K3 b - d3");
-  ev = plain(generate(check_evasion_moves, *pos->board));
-  EXPECT_EQ(std::count(ev.begin(), ev.end(), mv("c4d3")), 1);
+  // Moves that the evasions hold.
+  const struct {
+    const char* fen;
+    const char* move;
+  } written[] = {
+      {"4k3/8/8/8/r6K/8/2P5/8 w - -", "c2c4"},     // a block by a double push, against a distant rook
+      {"8/8/8/2k5/2pP4/8/B7/4K3 b - d3", "c4d3"},  // en passant, though another man gives check
+  };
+  for (const auto& c : written) {
+    pos = test_position(c.fen);
+    ev = plain(generate(check_evasion_moves, *pos->board));
+    EXPECT_EQ(std::count(ev.begin(), ev.end(), mv(c.move)), 1) << c.fen << " " << c.move;
+  }
   // Without check only the king moves are written.
   pos = test_position("4k3/8/8/8/8/8/3P4/4K3 w - -");
   EXPECT_EQ(plain(generate(check_evasion_moves, *pos->board)), moves_of({"e1e2", "e1f2", "e1d1", "e1f1"}));
@@ -140,22 +145,26 @@ TEST(ChecksGen, DiscoveriesAndExclusions) {
   auto checks = plain(generate(checks_and_material_moves, *pos->board));
   EXPECT_EQ(std::count_if(checks.begin(), checks.end(), [](move_t m) { return move_from(m) == varnok_test::sq("d4"); }),
             8);
-  // A pawn on the rook's file keeps blocking: no push towards the king.
-  pos = test_position("3k4/8/8/8/3P4/8/8/3RK3 w - -");
-  checks = plain(generate(checks_and_material_moves, *pos->board));
-  EXPECT_EQ(std::count(checks.begin(), checks.end(), mv("d4d5")), 0);
-  // A pawn on the bishop's diagonal uncovers it by pushing.
-  pos = test_position("7k/8/8/4P3/8/2B5/8/4K3 w - -");
-  checks = plain(generate(checks_and_material_moves, *pos->board));
-  EXPECT_EQ(std::count(checks.begin(), checks.end(), mv("e5e6")), 1);
+  // Quiet moves written (1) or left out (0).
+  const struct {
+    const char* fen;
+    const char* move;
+    int count;
+  } quiet[] = {
+      {"3k4/8/8/8/3P4/8/8/3RK3 w - -", "d4d5", 0},  // a pawn on the rook's file keeps blocking
+      {"7k/8/8/4P3/8/2B5/8/4K3 w - -", "e5e6", 1},  // a pawn on the bishop's diagonal uncovers it
+      {"5k2/8/8/8/8/8/8/4K2R w K -", "e1g1", 0},    // a checking castle
+  };
+  for (const auto& c : quiet) {
+    pos = test_position(c.fen);
+    checks = plain(generate(checks_and_material_moves, *pos->board));
+    EXPECT_EQ(std::count(checks.begin(), checks.end(), mv(c.move)), c.count) << c.fen << " " << c.move;
+  }
   // A quiet push that gives no check is left out; a push promotion always comes with four pieces.
   pos = test_position("7k/1P6/8/8/8/8/4P3/4K3 w - -");
   checks = plain(generate(checks_and_material_moves, *pos->board));
   EXPECT_EQ(checks, moves_of({"b7b8q", "b7b8r", "b7b8b", "b7b8n"}));
-  // A checking castle is not written; in check nothing is written, not even the count.
-  pos = test_position("5k2/8/8/8/8/8/8/4K2R w K -");
-  checks = plain(generate(checks_and_material_moves, *pos->board));
-  EXPECT_EQ(std::count(checks.begin(), checks.end(), mv("e1g1")), 0);
+  // In check nothing is written, not even the count.
   pos = test_position("4k3/8/8/8/8/8/4r3/4K3 w - -");
   move_t list[4] = {7, 7, 7, 7};
   int count = 99;
