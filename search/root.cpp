@@ -15,6 +15,7 @@
 #include "search/score.h"
 #include "search/search_state.h"
 #include "search/search_threads.h"
+#include "search/strength.h"
 
 namespace varnok {
 
@@ -51,10 +52,11 @@ bool search_root(position_t& pos, int depth, int& score) {
   }
 }
 
-// Lines per iteration: the MultiPV count, but no more than the root moves the
-// search may play (a root without any still has its one line).
+// Lines per iteration: the MultiPV count (or the lines a level chooses among,
+// when more), but no more than the root moves the search may play (a root
+// without any still has its one line).
 int line_count(const position_t& pos) {
-  const int wanted = search_status.multi_pv;
+  const int wanted = level_lines(search_status.level, search_status.multi_pv);
   if (wanted <= 1) return 1;
   move_t list[MAX_MOVES];
   const int n = legal_moves(*pos.board, list);
@@ -124,27 +126,29 @@ void merge_interrupted_line_zero(int sel_depth) {
                search_status.depth.load(std::memory_order_relaxed), sel_depth);
 }
 
+// The info line of l: plain, or with the extended info with its multipv
+// number and a mate line completed from the table.
+void report_line(position_t& pos, const root_line_t& l, int number) {
+  if (search_settings.extended_info == 0) {
+    uci_info(l, 0);
+    return;
+  }
+  root_line_t shown = l;
+  complete_mate_line(pos, shown.moves, shown.score);
+  uci_info(shown, number);
+}
+
 // The info lines, once the search has a line to show (a root without legal
-// moves never has one): one plain line, or with the extended info every
-// line with its multipv number, mate lines completed from the table.
+// moves never has one): one line, or each of the first MultiPV lines.
 void report(position_t& pos, int sel_depth) {
   if (root_lines.count == 1) {
     if (pv[0][0] == 0) return;
     line_from_pv(root_lines.line[0], search_status.score.load(std::memory_order_relaxed),
                  search_status.depth.load(std::memory_order_relaxed), sel_depth);
   }
-  const bool extended = search_settings.extended_info != 0;
-  for (int k = 0; k < root_lines.count; ++k) {
-    const root_line_t& l = root_lines.line[k];
-    if (l.moves[0] == 0) continue;
-    if (!extended) {
-      uci_info(l, 0);
-      continue;
-    }
-    root_line_t shown = l;
-    complete_mate_line(pos, shown.moves, shown.score);
-    uci_info(shown, k + 1);
-  }
+  const int reported = std::min(root_lines.count, search_status.multi_pv);
+  for (int k = 0; k < reported; ++k)
+    if (root_lines.line[k].moves[0] != 0) report_line(pos, root_lines.line[k], k + 1);
 }
 
 }  // namespace
@@ -228,6 +232,12 @@ void search_thread(position_t* r) {
     if (lines > 1 && line_zero_interrupted) merge_interrupted_line_zero(pos.sel_depth);
     report(pos, pos.sel_depth);
     root_lines.index = 0;
+    if (search_status.level) {
+      // With one line shown, the line played is shown last: the last line
+      // begins with the move, as GUIs expect.
+      const int k = play_level_line();
+      if (k > 0 && search_status.multi_pv == 1) report_line(pos, root_lines.line[k], 1);
+    }
     end_iterations(mate_found);
     release_helpers();  // helpers still waiting for depth 1 come in only to leave
   }

@@ -107,6 +107,7 @@ void start_search(const search_limits_t& limits) {
   for (move_t m : limits.root_moves)
     if (st.root_move_count < MAX_MOVES) st.root_moves[st.root_move_count++] = m;
   st.multi_pv = search_settings.multi_pv;
+  st.level = limits.level;
 
   prepare_search();
   drive();

@@ -28,6 +28,7 @@ struct search_limits_t {
   int32_t mate_limit = 0;                    // moves of a mate that end the search; 0 = none
   bool infinite = false;                     // answer only when told
   bool pondering = false;
+  int32_t level = 0;               // the level that chooses the move (search/strength.h); 0 = full strength
   std::vector<move_t> root_moves;  // the root moves to search (at most MAX_MOVES); empty: all
 };
 

@@ -78,7 +78,8 @@ struct search_status_t {
   int32_t node_checks;      // the search threads test the node limit or the hard limit
   int32_t mate_limit;       // moves of a mate for the side to move that end the search; 0 = none
   int32_t root_move_count;  // moves in root_moves; 0 = every root move is searched
-  int32_t multi_pv;         // root lines to search and report (the MultiPV option at "go")
+  int32_t multi_pv;         // root lines to report (the MultiPV option at "go")
+  int32_t level;            // the level that chooses the move played (strength.h); 0 = full strength
   move_t root_moves[MAX_MOVES];
 };
 

@@ -16,6 +16,7 @@
 #include "search/search_control.h"
 #include "search/search_state.h"
 #include "search/search_threads.h"
+#include "search/strength.h"
 #include "search/thread_records.h"
 #include "search/thread_start.h"
 #include "search/tt.h"
@@ -122,6 +123,7 @@ void new_game(unsigned key_seed) {
   clear_position(game);
   reset_hash_key(game, key_seed);
   clear_thread_records();
+  seed_level_choices(key_seed);
 }
 
 }  // namespace varnok

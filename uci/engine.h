@@ -56,8 +56,8 @@ void clear_hash_option();
 void reset_hash_key(position_t& pos, unsigned seed);
 
 // The reset of "ucinewgame" and of the start-up: finish the search, clear the
-// game position, empty the table under keys drawn from key_seed and clear
-// every thread record. The game position is then empty: set one up.
+// game position, empty the table under keys drawn from key_seed, clear every
+// thread record and seed the choices of the levels (search/strength.h) with it. The game position is then empty: set one up.
 void new_game(unsigned key_seed = calendar_key_seed());
 
 }  // namespace varnok

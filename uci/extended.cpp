@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "core/output.h"
+#include "core/text.h"
 #include "search/search_state.h"
+#include "search/strength.h"
 
 namespace varnok {
 
@@ -30,12 +32,26 @@ bool extended_options() { return search_settings.extended_info != 0; }
 std::string extended_option_lines() {
   return "option name MultiPV type spin default 1 min 1 max " + std::to_string(MAX_MULTI_PV) +
          "\noption name Move Overhead type spin default 0 min 0 max " + std::to_string(MAX_MOVE_OVERHEAD_MS) +
-         "\noption name Clear Hash type button\n";
+         "\noption name Clear Hash type button"
+         "\noption name UCI_LimitStrength type check default false"
+         "\noption name UCI_Elo type spin default " +
+         std::to_string(DEFAULT_LEVEL) + " min " + std::to_string(MIN_LEVEL) + " max " + std::to_string(MAX_LEVEL) +
+         "\n";
 }
 
 namespace {
 
 int clamped(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+bool limit_strength = false;  // the UCI_LimitStrength option
+int elo = DEFAULT_LEVEL;      // the UCI_Elo option
+
+// Whether a value begins as a number does: blanks, an optional sign, a digit.
+bool number_text(const char* p) {
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p == '-' || *p == '+') ++p;
+  return *p >= '0' && *p <= '9';
+}
 
 }  // namespace
 
@@ -48,5 +64,18 @@ void set_move_overhead_option(int ms) {
   search_settings.move_overhead = clamped(ms, 0, MAX_MOVE_OVERHEAD_MS);
   print_line("move overhead=%d\n", search_settings.move_overhead);
 }
+
+void set_limit_strength_option(const char* value) {
+  limit_strength = std::strncmp(value, "true", 4) == 0;
+  print_line("uci_limitstrength=%d\n", limit_strength ? 1 : 0);
+}
+
+void set_elo_option(const char* value) {
+  if (!number_text(value)) return;
+  elo = clamped(clamp_to_int32(read_value(value)), MIN_LEVEL, MAX_LEVEL);
+  print_line("uci_elo=%d\n", elo);
+}
+
+int playing_level() { return extended_options() && limit_strength ? elo : 0; }
 
 }  // namespace varnok

@@ -34,4 +34,15 @@ void set_multi_pv_option(int n);
 // from the next "go" on; prints "move overhead=N".
 void set_move_overhead_option(int ms);
 
+// "setoption name UCI_LimitStrength value true|false" (anything but "true" is
+// false) and "setoption name UCI_Elo value n" (MIN_LEVEL to MAX_LEVEL, clamped;
+// a value that is no number is ignored), from the next "go" on; they print
+// "uci_limitstrength=B" and "uci_elo=N".
+void set_limit_strength_option(const char* value);
+void set_elo_option(const char* value);
+
+// The level searches that play a move are limited to (search/strength.h): the
+// UCI_Elo option while UCI_LimitStrength is on, 0 (full strength) otherwise.
+int playing_level();
+
 }  // namespace varnok

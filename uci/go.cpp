@@ -8,8 +8,10 @@
 #include "core/output.h"
 #include "core/text.h"
 #include "search/search_state.h"
+#include "search/strength.h"
 #include "search/time_control.h"
 #include "uci/engine.h"
+#include "uci/extended.h"
 
 namespace varnok {
 
@@ -135,6 +137,8 @@ search_limits_t limits_of(const go_request_t& r, const board_t& b) {
   limits.mate_limit = r.mate > 0 ? r.mate : 0;
   // A mate search with nothing else to end it searches until its mate or "stop".
   if (limits.mate_limit && r.depth <= 0 && r.movetime <= 0 && !r.clock && !limits.node_limit) limits.infinite = true;
+  // A level plays the moves; analysis and mate searches are at full strength.
+  if (!limits.mate_limit) limit_to_level(limits, playing_level());
   return limits;
 }
 

@@ -144,6 +144,10 @@ command_result_t run_line(const char* input) {
     set_move_overhead_option(clamp_to_int32(read_value(p)));
   } else if (extended_options() && command_matches(&p, "setoption name Clear Hash")) {
     clear_hash_option();
+  } else if (extended_options() && command_matches(&p, "setoption name UCI_LimitStrength value")) {
+    set_limit_strength_option(p);
+  } else if (extended_options() && command_matches(&p, "setoption name UCI_Elo value")) {
+    set_elo_option(p);
   } else if (command_matches(&p, "go")) {
     go_command(p);
   } else if (command_matches(&p, "bench")) {

@@ -129,7 +129,7 @@ bool play_line(const char* fen, const std::vector<std::string>& moves, bool* mat
 
 }  // namespace
 
-TEST(Extended, UciReplyAddsThreeOptionsAfterThePlainOnes) {
+TEST(Extended, UciReplyAddsItsOptionsAfterThePlainOnes) {
   engine_process_t e = extended_engine();
   send(e, "uci\n");
   lines_t seen;
@@ -142,6 +142,8 @@ TEST(Extended, UciReplyAddsThreeOptionsAfterThePlainOnes) {
                             "option name MultiPV type spin default 1 min 1 max 256",
                             "option name Move Overhead type spin default 0 min 0 max 5000",
                             "option name Clear Hash type button",
+                            "option name UCI_LimitStrength type check default false",
+                            "option name UCI_Elo type spin default 1500 min 1350 max 2850",
                             "uciok"};
   EXPECT_EQ(seen, expected);
   send(e, "quit\n");

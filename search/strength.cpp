@@ -1,0 +1,101 @@
+// search/strength.cpp: the levels, their parameters and the choice of a line.
+#include "search/strength.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "search/score.h"
+#include "search/search_state.h"
+
+namespace varnok {
+
+namespace {
+
+// The levels are set by these anchors, fitted by games at 10+0.1 against
+// Stockfish 15.1 at the same UCI_Elo (bench/levels.py); the ends of the range
+// are extrapolated. Between two anchors the node budget grows geometrically,
+// the spread and the largest loss change linearly, and the lines are the lower
+// anchor's. From 2600 on a level plays its best line: its budget is more than
+// a fast clock lets it search, and only slower clocks feel it.
+struct level_anchor_t {
+  int elo;
+  uint64_t nodes;
+  double spread;
+  int max_loss;
+  int lines;
+};
+constexpr level_anchor_t LEVEL_ANCHORS[] = {
+    {1350, 1500, 70, 350, 4}, {1400, 2000, 60, 300, 4}, {1700, 8000, 35, 200, 4},   {2000, 80000, 12, 60, 4},
+    {2300, 250000, 8, 40, 4}, {2600, 3000000, 0, 0, 1}, {2850, 100000000, 0, 0, 1},
+};
+constexpr int LEVEL_ANCHOR_COUNT = sizeof LEVEL_ANCHORS / sizeof LEVEL_ANCHORS[0];
+
+// The generator of the choices: splitmix64.
+uint64_t choice_state = 0;
+
+uint64_t next_choice() {
+  uint64_t z = (choice_state += 0x9e3779b97f4a7c15ull);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return z ^ (z >> 31);
+}
+
+// Uniform in [0, 1), from the top 53 bits of a draw.
+double next_draw() { return static_cast<double>(next_choice() >> 11) * (1.0 / 9007199254740992.0); }
+
+}  // namespace
+
+level_t level_of(int elo) {
+  elo = std::clamp(elo, MIN_LEVEL, MAX_LEVEL);
+  int i = 0;
+  while (i + 2 < LEVEL_ANCHOR_COUNT && elo > LEVEL_ANCHORS[i + 1].elo) ++i;
+  const level_anchor_t& a = LEVEL_ANCHORS[i];
+  const level_anchor_t& b = LEVEL_ANCHORS[i + 1];
+  const double t = static_cast<double>(elo - a.elo) / (b.elo - a.elo);
+  level_t l;
+  l.nodes = static_cast<uint64_t>(
+      std::llround(static_cast<double>(a.nodes) * std::pow(static_cast<double>(b.nodes) / a.nodes, t)));
+  l.lines = t < 1 ? a.lines : b.lines;
+  l.spread = a.spread + (b.spread - a.spread) * t;
+  l.max_loss = static_cast<int>(std::lround(a.max_loss + (b.max_loss - a.max_loss) * t));
+  return l;
+}
+
+void limit_to_level(search_limits_t& limits, int elo) {
+  if (elo == 0) return;
+  const level_t l = level_of(elo);
+  limits.level = std::clamp(elo, MIN_LEVEL, MAX_LEVEL);
+  limits.node_limit = limits.node_limit ? std::min(limits.node_limit, l.nodes) : l.nodes;
+}
+
+int level_lines(int level, int shown) { return level ? std::max(shown, level_of(level).lines) : shown; }
+
+void seed_level_choices(uint64_t seed) { choice_state = seed; }
+
+int choose_level_line(const root_line_t* lines, int count, int elo, double draw) {
+  const int best = lines[0].score;
+  const level_t l = level_of(elo);
+  if (count <= 1 || best > MATE_SCORE_HIGH || l.spread <= 0) return 0;
+  double weight[MAX_MULTI_PV];
+  double total = 0;
+  for (int k = 0; k < count; ++k) {
+    const int loss = std::max(best - lines[k].score, 0);
+    weight[k] = lines[k].moves[0] == 0 || loss > l.max_loss ? 0 : std::exp(-loss / l.spread);
+    total += weight[k];
+  }
+  double left = draw * total;
+  for (int k = 0; k < count; ++k) {
+    if (weight[k] == 0) continue;
+    if (left < weight[k]) return k;
+    left -= weight[k];
+  }
+  return 0;
+}
+
+int play_level_line() {
+  const int k = choose_level_line(root_lines.line, root_lines.count, search_status.level, next_draw());
+  if (k > 0) copy_line(pv[0], root_lines.line[k].moves);
+  return k;
+}
+
+}  // namespace varnok
