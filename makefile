@@ -171,7 +171,9 @@ $(SINGLE_DIR)/%.o: %.cpp
 
 # The npm package: the WebAssembly files beside its module (packages/varnok-wasm/).
 # Its package.json and the page's take their version from VERSION here (npm
-# wants three numbers), the rest of the file as it stands.
+# wants three numbers), the rest of the file as it stands; its limits.mjs the
+# most search threads from the engine's MAX_THREADS.
+MAX_THREADS := $(shell grep -o 'MAX_THREADS = [0-9]*' search/search_state.h | cut -d' ' -f3)
 set_version = sed -i '0,/"version": /s/"version": "[^"]*"/"version": "$(VERSION).0"/' $(1)
 PACKAGE := packages/varnok-wasm
 # The files of the two WebAssembly builds; the package and the page take every
@@ -180,6 +182,8 @@ WASM_FILES := varnok.js varnok.wasm varnok.worker.js varnok-single.js varnok-sin
 package: wasm
 	cp $(WASM_FILES) LICENSE $(PACKAGE)/
 	$(call set_version,$(PACKAGE)/package.json)
+	printf '// Made by make package from search/search_state.h.\nexport const MAX_THREADS = %s;\n' $(MAX_THREADS) \
+	  > $(PACKAGE)/limits.mjs
 	mkdir -p release
 	cd $(PACKAGE) && npm pack --silent --pack-destination ../../release
 
@@ -241,6 +245,6 @@ check-wasm-single:
 	$(subst --reference,--one-thread --reference,$(CHECK)) node $(RELEASE)-wasm/varnok-single.js
 
 clean:
-	rm -rf build-make $(EXE) $(WASM_FILES) release web/dist $(addprefix $(PACKAGE)/,$(WASM_FILES) LICENSE)
+	rm -rf build-make $(EXE) $(WASM_FILES) release web/dist $(addprefix $(PACKAGE)/,$(WASM_FILES) LICENSE limits.mjs)
 
 -include $(OBJECTS:.o=.d) $(WASM_OBJECTS:.o=.d) $(SINGLE_OBJECTS:.o=.d)

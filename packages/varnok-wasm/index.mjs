@@ -5,10 +5,10 @@
 // cross-origin isolated page; varnok-single.js searches with one thread,
 // anywhere.
 
+import { MAX_THREADS } from './limits.mjs';  // the engine's, written by make package
+
 const onNode = typeof process === 'object' && !!(process.versions && process.versions.node) &&
   typeof window === 'undefined' && typeof importScripts !== 'function';
-
-const MAX_THREADS = 128;
 
 /** True where the engine can search with more than one thread: always under
  * node; in a browser, a page that is cross-origin isolated (the threads share
