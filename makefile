@@ -95,11 +95,12 @@ ifeq ($(PGO),use)
 endif
 
 # Files of one build only, by their names: *_threaded.cpp or *_single.cpp
-# (the WebAssembly build without threads), and *_native.cpp or *_wasm_*.cpp
-# (a WebAssembly host). CMake chooses the same way.
+# (the WebAssembly build without threads), and *_native.cpp or *_wasm.cpp,
+# *_wasm_*.cpp (the WebAssembly builds, their host and the Hash they offer).
+# CMake chooses the same way.
 ALL_SOURCES := $(wildcard core/*.cpp eval/*.cpp search/*.cpp uci/*.cpp)
 NATIVE_ONLY := %_native.cpp
-WASM_ONLY := %_wasm_threaded.cpp %_wasm_single.cpp
+WASM_ONLY := %_wasm.cpp %_wasm_threaded.cpp %_wasm_single.cpp
 SINGLE_ONLY := %_single.cpp
 THREADED_ONLY := %_threaded.cpp
 SOURCES := $(filter-out $(WASM_ONLY) $(SINGLE_ONLY),$(ALL_SOURCES))
@@ -155,8 +156,10 @@ wasm: export NODE_PATH := $(if $(NODE_PATH),$(NODE_PATH):)/usr/share/nodejs
 
 wasm: varnok.js varnok-single.js
 
-varnok.js: $(WASM_OBJECTS) uci/wasm_host.js
+# The threads' script learns to talk through a port (uci/wasm_thread_host.js).
+varnok.js: $(WASM_OBJECTS) uci/wasm_host.js uci/wasm_thread_host.js
 	$(EMXX) $(WASM_FLAGS) $(CXXFLAGS) $(LDFLAGS) $(WASM_LINK) -o $@ $(WASM_OBJECTS)
+	cat uci/wasm_thread_host.js varnok.worker.js > varnok.worker.js.part && mv varnok.worker.js.part varnok.worker.js
 
 $(WASM_DIR)/%.o: %.cpp
 	@mkdir -p $(dir $@)

@@ -12,9 +12,6 @@ namespace varnok {
 
 constexpr int DEFAULT_THREADS = 1;
 constexpr uint64_t DEFAULT_HASH_MB = 128;
-// The largest Hash the uci reply offers (and bench takes). "setoption" tries
-// larger values as they are, down to the memory there is.
-constexpr uint64_t MAX_HASH_MB = 32768;
 
 // Start-up, once per process, for the engine, the tests, the benchmarks and the
 // fuzz targets. In this order:

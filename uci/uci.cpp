@@ -19,6 +19,7 @@
 #include "uci/engine.h"
 #include "uci/extended.h"
 #include "uci/go.h"
+#include "uci/hash_limit.h"
 #include "uci/input.h"
 #include "uci/input_source.h"
 
@@ -101,8 +102,8 @@ command_result_t run_line(const char* input) {
         "option name Hash type spin default %d min 1 max %d\n"
         "option name Threads type spin default %d min 1 max %d\n"
         "option name Ponder type check default false\n%suciok\n",
-        ENGINE_NAME, BUILD_TAG, AUTHOR, static_cast<int>(DEFAULT_HASH_MB), static_cast<int>(MAX_HASH_MB),
-        DEFAULT_THREADS, MAX_THREADS, extra.c_str());
+        ENGINE_NAME, BUILD_TAG, AUTHOR, static_cast<int>(DEFAULT_HASH_MB), HASH_OPTION_MAX_MB, DEFAULT_THREADS,
+        MAX_THREADS, extra.c_str());
   } else if (command_matches(&p, "isready")) {
     print_line("readyok\n");
   } else if (command_matches(&p, "quit")) {

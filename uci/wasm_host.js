@@ -21,6 +21,23 @@
 // The engine's own threads are workers too; they are told apart by
 // Module.ENVIRONMENT_IS_PTHREAD, set before they load this file.
 //
+// In a browser, a host may start the engine's threads itself: Firefox now and
+// then never returns from `new Worker` in a worker while its devtools or a
+// remote agent watch workers, and the engine started its threads from its
+// own worker. The host opts in with the worker's address, varnok.js#host=threads
+// (and may name the binary and the threads' script there: &wasm=URL,
+// &thread=URL, for bundlers that rename files). Then
+//   from the engine  { startThread: id }   start varnok.worker.js, hand it one
+//                                          end of a MessageChannel as
+//                                          { varnokPort: port }, the engine the
+//                                          other as { id, threadPort: port }
+//                                          (the thread says when it holds its
+//                                          end, see uci/wasm_thread_host.js)
+//                    { endThread: id }     terminate that worker
+//   to the engine    { id, threadError: text }  that worker failed
+// and the thread talks with the engine's worker through its port (see
+// uci/wasm_thread_host.js).
+//
 // The build without threads (varnok-single.js) runs on the event loop's own
 // thread and lets it run now and then; it cannot be called meanwhile, so the
 // input is kept here (Module.keepInput) until the engine takes it
@@ -32,6 +49,64 @@
   // fails on a file path: under node the binary is read from the file here.
   if (onNode && !Module['wasmBinary'] && !engineThread && !Module['locateFile'])
     Module['wasmBinary'] = require('fs').readFileSync(__filename.replace(/\.js$/, '.wasm'));
+
+  // Where the host said the files lie (a browser worker's address, see above).
+  const given = !onNode && typeof importScripts === 'function' ? new URLSearchParams(self.location.hash.slice(1)) : null;
+  const hostThreads = !!given && !engineThread && given.get('host') === 'threads';
+  if (given && (given.has('wasm') || given.has('thread')) && !Module['locateFile']) {
+    Module['locateFile'] = (path, dir) => {
+      if (/\.wasm$/.test(path) && given.has('wasm')) return given.get('wasm');
+      if (/\.worker\.js$/.test(path) && given.has('thread')) return given.get('thread');
+      return dir + path;
+    };
+  }
+  const hosted = new Map();  // id: the stand-in of a worker the host started
+  let lastId = 0;
+
+  // What the engine sees of a thread's worker that the host started: messages
+  // wait here until the port to it has come.
+  function HostedWorker() {
+    this.id = ++lastId;
+    this.channel = null;  // the engine's end of the channel to the thread
+    this.port = null;  // the same, once the thread holds its end
+    this.waiting = [];
+    this.onmessage = null;
+    this.onerror = null;
+    hosted.set(this.id, this);
+    self.postMessage({ startThread: this.id });
+  }
+  HostedWorker.prototype.postMessage = function (message, transfer) {
+    if (this.port) this.port.postMessage(message, transfer || []);
+    else this.waiting.push([message, transfer || []]);
+  };
+  HostedWorker.prototype.terminate = function () {
+    hosted.delete(this.id);
+    if (this.channel) this.channel.close();
+    self.postMessage({ endThread: this.id });
+  };
+  function threadMessage(data) {
+    const worker = hosted.get(data.id);
+    if (!worker) return;
+    if (data.threadPort) {
+      // Messages wait until the thread says it holds its end of the channel:
+      // Firefox cannot hand the memory over while that end is on its way
+      // (the thread never heard of it, and the engine never started).
+      const port = data.threadPort;
+      port.onmessage = (event) => {
+        if (worker.port) {
+          if (worker.onmessage) worker.onmessage(event);
+        } else if (event.data && event.data.varnokThreadReady) {
+          worker.port = port;
+          // (no destructuring here: emscripten's minifier drops it)
+          for (const waiting of worker.waiting.splice(0)) port.postMessage(waiting[0], waiting[1]);
+        }
+      };
+      worker.channel = port;
+    } else if (worker.onerror) {
+      worker.onerror({ message: data.threadError, filename: '', lineno: 0 });
+    }
+  }
+  if (hostThreads) self.Worker = HostedWorker;
 
   const INPUT_CHUNK = 1 << 15;  // bytes per hand-over, kept small for the stack
   let ready = false;
@@ -116,6 +191,7 @@
   Module['onAbort'] = (what) => post({ error: String(what) });
   const receive = (data) => {
     if (data === null) Module['endInput']();
+    else if (hostThreads && data && typeof data.id === 'number') threadMessage(data);
     else if (typeof data === 'string') Module['sendInput'](data.endsWith('\n') ? data : data + '\n');
   };
   if (onNode) port.on('message', receive);

@@ -8,10 +8,15 @@ const here = dirname(fileURLToPath(import.meta.url));
 const dist = join(here, 'dist');
 const modules = join(here, 'node_modules');
 const pkg = join(here, '..', 'packages', 'varnok-wasm');
-// The package's module and the engine's files, as make package put them there
+// The package's modules and the engine's files, as make package put them there
 // (the makefile's WASM_FILES).
 if (!existsSync(join(pkg, 'varnok.js'))) throw new Error(`${join(pkg, 'varnok.js')} is missing: run make package first`);
-const ENGINE_FILES = ['index.mjs', 'limits.mjs', ...readdirSync(pkg).filter((f) => /^varnok.*\.(js|wasm)$/.test(f))];
+const ENGINE_FILES = [
+  'index.mjs',
+  'engine.mjs',
+  'limits.mjs',
+  ...readdirSync(pkg).filter((f) => /^varnok.*\.(js|wasm)$/.test(f)),
+];
 for (const m of ['cm-chessboard', 'chess.js'])
   if (!existsSync(join(modules, m))) throw new Error(`node_modules/${m} is missing: run npm ci in web/ first`);
 
