@@ -1,345 +1,561 @@
-// The page: a game against the engine, analysis, the evaluation graph.
-import { Chessboard, COLOR, INPUT_EVENT_TYPE, FEN } from './vendor/cm-chessboard/src/Chessboard.js';
-import { Markers, MARKER_TYPE } from './vendor/cm-chessboard/src/extensions/markers/Markers.js';
-import { PromotionDialog } from './vendor/cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js';
-import { Chess } from './vendor/chess.js/chess.js';
-import { engineSupported, threadsSupported } from './varnok/index.mjs';
-import { EngineSession } from './engine-session.mjs';
-import { drawGraph, whiteScore } from './graph.mjs';
+// The page: a game against the engine or analysis of any position, with the
+// controls around it. What the engine should do is derived from the state
+// after every change (wantedJob): play its move, analyse the position shown,
+// score the last move for the graph, or nothing; a job that no longer fits is
+// stopped. The status line is derived the same way, so it never goes stale.
+import { Game, START_FEN } from "./game.mjs";
+import { BoardView } from "./board-view.mjs";
+import { AnalysisView } from "./analysis-view.mjs";
+import { EngineSession, EngineStopped } from "./engine-session.mjs";
+import { drawGraph, plyAt } from "./graph.mjs";
+import { parsePgn, toPgn } from "./pgn.mjs";
+import { Clock, clockText } from "./clock.mjs";
+import { whiteView } from "./notation.mjs";
+import { statusText } from "./status.mjs";
+import { MoveList } from "./move-list.mjs";
+import { fenFromHash, gameData, gameFromData, hashOfFen, load, save } from "./saved.mjs";
+import { engineSupported, threadsSupported } from "./varnok/index.mjs";
 
-const SHORT_EVAL = 'movetime 300';  // the graph's score after a move nobody plays against
+const SCORE_GO = "go movetime 300"; // the graph's score after a move nobody plays against
 const ANALYSIS_UPDATE_MS = 100;
+const CLOCK_TICK_MS = 100;
+// The engine with --extended (MultiPV, levels), started by the workers in extended/.
+const ENGINE_URL = new URL("./extended/varnok.js", import.meta.url);
 const opened = performance.now();
 
 const $ = (id) => document.getElementById(id);
 const ui = {
-  status: $('status') || document.querySelector('[data-testid=status]'),
-  fen: $('fen'), fenInput: $('fen-input'), fenError: $('fen-error'), analysis: $('analysis'),
-  graph: $('eval-graph'), moves: $('moves'), result: $('result'), side: $('side'), level: $('level'),
-  threads: $('threads'), analyse: $('analyse'), stop: $('stop'),
+  status: $("status"),
+  restart: $("restart"),
+  fen: $("fen"),
+  fenInput: $("fen-input"),
+  fenError: $("fen-error"),
+  graph: $("eval-graph"),
+  moves: $("moves"),
+  result: $("result"),
+  side: $("side"),
+  level: $("level"),
+  strength: $("strength"),
+  clock: $("clock"),
+  lines: $("lines-count"),
+  threads: $("threads"),
+  analyse: $("analyse"),
+  stop: $("stop"),
+  play: $("play"),
+  resign: $("resign"),
+  takeBack: $("take-back"),
+  notice: $("notice"),
+  pgn: $("pgn"),
+  pgnInput: $("pgn-input"),
+  clockTop: $("clock-top"),
+  clockBottom: $("clock-bottom"),
+  moveInput: $("move-input"),
 };
 
 const state = {
-  startFen: FEN.start,
-  game: new Chess(),
-  scores: [],        // after each move, from White's side (null: not known)
-  epoch: 0,          // bumped by every change of game that leaves running searches stale
+  game: new Game(),
+  paused: false, // a position set up to look at: the engine does not move until Play
   analysing: false,
-  thinking: false,   // the engine is choosing its move
+  clock: null,
+  engine: "starting", // 'ready', 'stopped', 'failed'
+  engineText: "",
+  readyNote: "",
+  job: null, // the engine's job: { kind, key }
+  lastDone: null, // the key of the last job that ended by itself
+  scored: new Set(), // the positions (their "position" lines) searched for the graph
+  cut: null, // moves cut off by a new line, for Undo: { ply, moves }
+  analysisShown: "", // the position (its "position" line) whose analysis is on screen
 };
 
-const board = new Chessboard($('board'), {
-  position: FEN.start,
-  assetsUrl: './vendor/cm-chessboard/assets/',
-  style: { pieces: { file: 'pieces/staunty.svg' }, animationDuration: 150 },
-  extensions: [{ class: Markers }, { class: PromotionDialog }],
+let session = null;
+const moveList = new MoveList($("moves"));
+const analysisView = new AnalysisView({
+  box: $("analysis"),
+  head: $("analysis-head"),
+  list: $("lines"),
+  bar: $("eval-bar"),
+});
+const board = new BoardView($("board"), {
+  canMove: (square) => mayMove(square),
+  legalMoves: (square) => state.game.legalMoves(square),
+  onMove: (move) => userMove(move),
 });
 
-let session = null;
-window.varnok = { state, board, get session() { return session; }, timings: {} };
+window.varnok = {
+  state,
+  board,
+  get session() {
+    return session;
+  },
+  timings: {},
+};
 
-function setStatus(text) { ui.status.textContent = text; }
-
-function positionLine() {
-  const moves = state.game.history({ verbose: true }).map((m) => m.from + m.to + (m.promotion || ''));
-  const start = state.startFen === FEN.start ? 'position startpos' : 'position fen ' + state.startFen;
-  return moves.length ? start + ' moves ' + moves.join(' ') : start;
+// The side the engine plays, or null.
+function engineSide() {
+  return ui.side.value === "both" ? null : ui.side.value === "w" ? "b" : "w";
 }
 
-function engineSide() { return ui.side.value === 'both' ? null : (ui.side.value === 'w' ? 'b' : 'w'); }
-
-function gameOverText() {
-  const g = state.game;
-  if (g.isCheckmate()) return (g.turn() === 'w' ? 'Black' : 'White') + ' wins by checkmate';
-  if (g.isStalemate()) return 'Draw by stalemate';
-  if (g.isInsufficientMaterial()) return 'Draw: insufficient material';
-  if (g.isThreefoldRepetition()) return 'Draw by repetition';
-  if (g.isDraw()) return 'Draw (fifty moves)';
-  return '';
+function report(e) {
+  if (e instanceof EngineStopped) return; // the status says so already
+  console.error(e);
+  ui.status.textContent = "Error: " + (e && e.message ? e.message : e);
 }
 
-function showMoves() {
-  const history = state.game.history();
-  const first = new Chess(state.startFen);
-  const offset = first.turn() === 'b' ? 1 : 0;  // a game from a position with Black to move
-  const number = Number(state.startFen.split(/\s+/)[5]) || 1;
-  ui.moves.replaceChildren();
-  const items = [];
-  for (let i = 0; i < history.length; ++i) {
-    const k = Math.floor((i + offset) / 2);
-    if (!items[k]) {
-      items[k] = document.createElement('li');
-      items[k].value = number + k;
-      if (i === 0 && offset) items[k].textContent = '… ';
-      ui.moves.appendChild(items[k]);
-    }
-    const san = document.createElement('span');
-    san.textContent = history[i] + ' ';
-    san.dataset.ply = String(i + 1);
-    items[k].appendChild(san);
-  }
-}
-
-function refresh() {
-  const fen = state.game.fen();
-  ui.fen.textContent = fen;
-  showMoves();
-  drawGraph(ui.graph, state.scores, state.scores.length - 1);
-  ui.result.textContent = gameOverText();
-  const last = state.game.history({ verbose: true }).pop();
-  board.removeMarkers(MARKER_TYPE.square);
-  if (last) {
-    board.addMarker(MARKER_TYPE.square, last.from);
-    board.addMarker(MARKER_TYPE.square, last.to);
-  }
-  ui.stop.disabled = !state.analysing;
-  ui.analyse.disabled = state.analysing || !session;
-  updateInput();
-}
-
-function updateInput() {
-  board.disableMoveInput();
-  if (!session || state.thinking || gameOverText()) return;
-  const side = engineSide();
-  const color = side === null ? undefined : (side === 'w' ? COLOR.black : COLOR.white);
-  board.enableMoveInput(onMoveInput, color);
-}
-
-// From the engine's "e7e8q" or the board's squares to a move of the game, or null.
-function playMove(from, to, promotion) {
-  try {
-    return state.game.move({ from, to, promotion });
-  } catch {
-    return null;
-  }
-}
-
-function isPromotion(from, to) {
-  return state.game.moves({ square: from, verbose: true }).some((m) => m.to === to && m.promotion);
-}
-
-function isLegal(from, to) {
-  return state.game.moves({ square: from, verbose: true }).some((m) => m.to === to);
-}
-
-function onMoveInput(event) {
-  switch (event.type) {
-    case INPUT_EVENT_TYPE.moveInputStarted:
-      return state.game.moves({ square: event.squareFrom }).length > 0;
-    case INPUT_EVENT_TYPE.validateMoveInput: {
-      const { squareFrom: from, squareTo: to } = event;
-      if (!isLegal(from, to)) return false;  // snaps back
-      if (isPromotion(from, to)) {
-        board.showPromotionDialog(to, state.game.turn() === 'w' ? COLOR.white : COLOR.black, (result) => {
-          if (result && result.piece) afterPlayerMove(playMove(from, to, result.piece.charAt(1)));
-          else board.setPosition(state.game.fen(), true);
-        });
-        return true;
-      }
-      afterPlayerMove(playMove(from, to));
-      return true;
-    }
-    default:
-      return undefined;
-  }
-}
-
-function afterPlayerMove(move) {
-  if (!move) return;
-  state.epoch++;
-  state.scores.push(null);
-  board.setPosition(state.game.fen(), true);
-  nextStep();
-}
-
-// What the engine does after a change of the game: analyse on, play its move, or score the move.
-function nextStep() {
-  refresh();
-  if (!session) return;
-  if (state.analysing) return analyse();
-  if (gameOverText()) return;
-  if (engineSide() === state.game.turn()) return engineMove();
-  if (state.scores.length && state.scores[state.scores.length - 1] === null) scoreLastMove();
-}
-
-function formatScore(score) {
-  if (!score) return '';
-  if ('mate' in score) return 'mate ' + score.mate;
-  const s = score.cp / 100;
-  return (s > 0 ? '+' : '') + s.toFixed(2);
-}
-
-// The line in standard notation, from the current position.
-function sanLine(pv) {
-  const g = new Chess(state.game.fen());
-  const out = [];
-  for (const uci of pv) {
+// Runs a handler; its failure is shown, never lost.
+const act =
+  (f) =>
+  (...args) => {
     try {
-      const m = g.move({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] });
-      const n = g.moveNumber();
-      out.push(m.color === 'w' ? n + '. ' + m.san : (out.length === 0 ? n - 1 + '... ' : '') + m.san);
-    } catch {
-      break;
+      const r = f(...args);
+      if (r && typeof r.catch === "function") r.catch(report);
+    } catch (e) {
+      report(e);
     }
+  };
+
+// ---- the engine's job ------------------------------------------------------
+
+function playOptions() {
+  const limited = ui.strength.value !== "full";
+  const o = { MultiPV: 1, UCI_LimitStrength: limited };
+  if (limited) o.UCI_Elo = ui.strength.value;
+  return o;
+}
+
+const fullStrength = (multiPv = 1) => ({ MultiPV: multiPv, UCI_LimitStrength: false });
+
+function wantedJob() {
+  if (!session || !session.alive) return null;
+  const g = state.game;
+  let want = null;
+  if (state.analysing) {
+    if (!g.result()) want = { kind: "analyse", key: `a ${g.positionLine()} ${ui.lines.value}` };
+  } else if (g.atEnd() && !g.over() && !state.paused && engineSide() === g.turn()) {
+    want = { kind: "move", key: `m ${g.positionLine()} ${ui.strength.value} ${ui.level.value}` };
+  } else {
+    const ply = unscoredPly(g);
+    if (ply) want = { kind: "score", ply, key: `s ${g.positionLine(ply)}` };
   }
-  return out.join(' ');
+  return want && want.key !== state.lastDone ? want : null;
 }
 
-function showInfo(info, label) {
-  const white = state.game.turn() === 'w';
-  ui.analysis.textContent = `${label}depth ${info.depth}   score ${formatScore(info.score)} (${white ? 'White' : 'Black'} to move)` +
-    `   nodes ${info.nodes ?? ''}   nps ${info.nps ?? ''}\n${sanLine(info.pv)}`;
-  ui.analysis.dataset.depth = String(info.depth);
-  ui.analysis.dataset.nps = String(info.nps ?? '');
-}
-
-function setLastScore(info, whiteToMove) {
-  if (!state.scores.length || !info) return;
-  state.scores[state.scores.length - 1] = whiteScore(info.score, whiteToMove);
-  drawGraph(ui.graph, state.scores, state.scores.length - 1);
-}
-
-async function engineMove() {
-  const epoch = state.epoch;
-  state.thinking = true;
-  updateInput();
-  setStatus('Varnok is thinking…');
-  const whiteToMove = state.game.turn() === 'w';
-  let result;
-  try {
-    result = await session.search(positionLine(), 'go ' + ui.level.value, (info) => showInfo(info, 'Varnok: '));
-  } finally {
-    if (epoch === state.epoch) state.thinking = false;
+// Brings the engine's job in line with the state (and the page with both).
+function sync() {
+  const want = wantedJob();
+  if (!(state.job && want && state.job.key === want.key)) {
+    if (state.job) cancelJob();
+    if (want) startJob(want);
   }
-  if (epoch !== state.epoch) return;
-  setStatus('Your move');
-  setLastScore(result.info, whiteToMove);
-  const best = result.best;
-  const move = best && playMove(best.slice(0, 2), best.slice(2, 4), best[4]);
-  if (!move) return refresh();
-  state.epoch++;
-  // The engine's expected score after its move is the score of its search.
-  state.scores.push(result.info ? whiteScore(result.info.score, whiteToMove) : null);
-  await board.setPosition(state.game.fen(), true);
-  nextStep();
+  render();
 }
 
-async function scoreLastMove() {
-  const epoch = state.epoch;
-  const whiteToMove = state.game.turn() === 'w';
-  const result = await session.search(positionLine(), 'go ' + SHORT_EVAL);
-  if (epoch === state.epoch) setLastScore(result.info, whiteToMove);
+function cancelJob() {
+  state.job.cancelled = true;
+  state.job = null;
+  session.dropSearches();
+  session.stop();
+}
+
+function startJob(job) {
+  state.job = job;
+  const run = { analyse: runAnalysis, move: runEngineMove, score: runScore }[job.kind];
+  run(job)
+    .catch(report)
+    .then(() => {
+      if (state.job !== job) return;
+      state.job = null;
+      state.lastDone = job.key;
+      sync();
+    })
+    .catch(report);
+}
+
+async function runEngineMove(job) {
+  const g = state.game;
+  const fen = g.fen();
+  const go = state.clock ? state.clock.goLine(performance.now()) : "go " + ui.level.value;
+  const result = await session.search(g.positionLine(), go, { options: playOptions() });
+  if (job.cancelled || !result.best) return;
+  // The search's score is that of the position before its move (the user's
+  // move's), and the score it expects after its own move.
+  const score = result.info ? whiteView(result.info.score, fen.split(" ")[1] === "w") : null;
+  const before = g.moves[g.length - 1];
+  if (before && !before.eval) before.eval = score;
+  const played = g.play(result.best);
+  if (!played) throw new Error("the engine played " + result.best + ", which is not legal here");
+  played.move.eval = score;
+  afterMove(played.move);
+}
+
+// The last move of the game without a score that a search can give one, or 0.
+function unscoredPly(g) {
+  for (let ply = g.length; ply > 0; --ply) {
+    const line = g.positionLine(ply);
+    if (g.moves[ply - 1].eval || state.scored.has(line)) continue;
+    if (ply === g.length && g.over()) continue; // no moves to search after the last
+    return ply;
+  }
+  return 0;
+}
+
+async function runScore(job) {
+  const g = state.game;
+  const whiteToMove = g.turn(job.ply) === "w";
+  const target = g.moves[job.ply - 1];
+  const line = g.positionLine(job.ply);
+  const result = await session.search(line, SCORE_GO, { options: fullStrength() });
+  if (job.cancelled) return;
+  state.scored.add(line);
+  if (result.info) target.eval = whiteView(result.info.score, whiteToMove);
 }
 
 let lastShown = 0;
-async function analyse() {
-  const epoch = state.epoch;
-  state.analysing = true;
-  refresh();
-  session.stop();
-  const whiteToMove = state.game.turn() === 'w';
-  ui.analysis.textContent = 'analysing…';
-  delete ui.analysis.dataset.depth;  // the depth shown is the new search's, once it has one
-  setStatus('Analysing: press Stop to end');
-  await session.search(positionLine(), 'go infinite', (info) => {
-    if (epoch !== state.epoch) return;
-    const now = performance.now();
-    if (now - lastShown < ANALYSIS_UPDATE_MS && info.depth < 10) return;
-    lastShown = now;
-    showInfo(info, '');
-    setLastScore(info, whiteToMove);
+async function runAnalysis(job) {
+  const g = state.game;
+  const fen = g.fen();
+  const ply = g.ply;
+  const target = ply > 0 ? g.moves[ply - 1] : null;
+  analysisView.clear("analysing…");
+  board.drawArrow(null);
+  state.analysisShown = g.positionLine();
+  await session.search(g.positionLine(), "go infinite", {
+    options: fullStrength(Number(ui.lines.value)),
+    onInfo: (info, lines) => {
+      if (job.cancelled) return;
+      const now = performance.now();
+      if (now - lastShown < ANALYSIS_UPDATE_MS && info.depth < 10) return;
+      lastShown = now;
+      analysisView.show(fen, lines);
+      board.drawArrow(lines[0].pv[0]);
+      if (target && lines[0]) {
+        target.eval = whiteView(lines[0].score, fen.split(" ")[1] === "w");
+        drawGameGraph();
+      }
+    },
   });
 }
 
-function stopAnalysis() {
-  state.analysing = false;
-  session.stop();
-  setStatus('Analysis stopped');
-  refresh();
-  if (engineSide() === state.game.turn() && !gameOverText()) {
-    state.epoch++;
-    engineMove();
+// ---- changes of the game ---------------------------------------------------
+
+// May the user pick up the piece on `square` now?
+function mayMove(square) {
+  const g = state.game;
+  const piece = g.chessAt(g.ply).get(square);
+  if (!piece || piece.color !== g.turn()) return false;
+  if (g.result()) return false;
+  // At the end of a game against the engine, only the user's own side; in an
+  // earlier position any side (a new line, as in analysis).
+  if (g.atEnd() && !state.paused && engineSide() === g.turn()) return false;
+  return true;
+}
+
+function userMove(spec) {
+  const g = state.game;
+  const ply = g.ply;
+  const played = g.play(spec);
+  if (!played) return false;
+  state.readyNote = "";
+  if (played.cut.length) {
+    state.cut = { ply, moves: played.cut };
+    showNotice(`A new line from ${g.moveNumber(ply + 1)} ${played.move.san}: ${played.cut.length} later move(s) went.`);
+  } else hideNotice();
+  state.paused = false;
+  afterMove(played.move);
+  return true;
+}
+
+// A move at the end of the game, by the user or the engine.
+function afterMove(move) {
+  const g = state.game;
+  if (state.clock) {
+    const now = performance.now();
+    if (g.over()) state.clock.stop(now);
+    else state.clock.moved(move.color, now);
   }
+  sync();
 }
 
-async function newGame(fen = FEN.start) {
-  state.epoch++;
-  state.thinking = false;
-  if (session) await session.settle();
-  state.startFen = fen;
-  state.game = new Chess(fen);
-  state.scores = [];
-  ui.analysis.textContent = '';
-  ui.fenError.textContent = '';
-  await board.setOrientation(ui.side.value === 'b' ? COLOR.black : COLOR.white);
-  await board.setPosition(state.game.fen(), true);
-  nextStep();
+function newGame(fen = START_FEN, { paused = false } = {}) {
+  state.game = new Game(fen);
+  state.paused = paused;
+  state.lastDone = null;
+  state.clock = Clock.parse(ui.clock.value);
+  state.readyNote = "";
+  hideNotice();
+  analysisView.clear();
+  board.drawArrow(null);
+  orientToSide();
+  sync();
 }
 
-async function takeBack() {
-  if (!state.game.history().length) return;
-  state.epoch++;
-  state.thinking = false;
-  if (session) await session.settle();
-  do {
-    state.game.undo();
-    state.scores.pop();
-  } while (state.game.history().length && engineSide() === state.game.turn());
-  await board.setPosition(state.game.fen(), true);
-  if (state.analysing) analyse();
-  else refresh();
+function takeBack() {
+  const g = state.game;
+  if (!g.length) return;
+  // Back to the last position where the user is to move (one move with both sides).
+  const side = engineSide();
+  let n = 1;
+  if (side !== null) {
+    while (n < g.length && g.turn(g.length - n) === side) n++;
+  }
+  g.takeBack(n);
+  // With nothing left to take back and the engine to move, it plays again.
+  state.paused = false;
+  state.lastDone = null;
+  if (state.clock && state.clock.running) state.clock.start(g.turn(), performance.now());
+  hideNotice();
+  sync();
+}
+
+function goTo(ply) {
+  state.game.goTo(ply);
+  sync();
+}
+
+// Play from the position shown: a position set up, or an earlier one of the game.
+function playFromHere() {
+  const g = state.game;
+  if (!g.atEnd()) {
+    const ply = g.ply;
+    const cut = g.moves.splice(ply);
+    g.ending = null;
+    state.cut = { ply, moves: cut };
+    showNotice(
+      `Playing on from ${ply ? "after " + g.moveNumber(ply) + " " + g.moves[ply - 1].san : "the start"}: ` +
+        `${cut.length} later move(s) went.`,
+    );
+  }
+  state.paused = false;
+  state.analysing = false;
+  state.lastDone = null;
+  sync();
+}
+
+function restoreLine() {
+  if (!state.cut) return;
+  state.game.restore(state.cut.ply, state.cut.moves);
+  state.cut = null;
+  state.paused = true;
+  hideNotice();
+  sync();
+}
+
+function resign() {
+  const g = state.game;
+  if (g.over()) return;
+  g.end(engineSide() === null ? g.turn() : engineSide() === "w" ? "b" : "w", "resignation");
+  if (state.clock) state.clock.stop(performance.now());
+  sync();
+}
+
+function showNotice(text) {
+  ui.notice.querySelector("span").textContent = text + " ";
+  ui.notice.hidden = false;
+}
+
+function hideNotice() {
+  ui.notice.hidden = true;
+  state.cut = null;
+}
+
+// Stops the engine's job and drops its queued searches, so that a command of the page runs next.
+function freeEngine() {
+  if (state.job) cancelJob();
+  state.lastDone = null;
 }
 
 async function setFen(text) {
-  text = text.trim().replace(/\s+/g, ' ');
+  text = text.trim().replace(/\s+/g, " ");
   if (!text) return;
-  const wasAnalysing = state.analysing;
-  state.epoch++;
-  state.thinking = false;
-  await session.settle();
-  const refusals = await session.check('position fen ' + text);
-  let refusal = refusals.join('; ');
-  if (!refusal) {
-    try {
-      new Chess(text);
-    } catch (e) {
-      refusal = 'the board cannot show it: ' + e.message;
-    }
+  let refusal = "";
+  try {
+    new Game(text);
+  } catch (e) {
+    refusal = e.message;
+  }
+  if (session && session.alive) {
+    freeEngine();
+    const refusals = await session.check("position fen " + text);
+    if (refusals.length) refusal = refusals.join("; ");
+    else if (refusal) refusal = "the board cannot show it: " + refusal;
   }
   if (refusal) {
-    ui.fenError.textContent = 'FEN refused: ' + refusal;
-    ui.fenError.dataset.refused = 'true';
-    if (wasAnalysing) analyse();
-    else refresh();
+    ui.fenError.textContent = "FEN refused: " + refusal;
+    ui.fenError.dataset.refused = "true";
+    sync();
     return;
   }
-  ui.fenError.textContent = '';
+  ui.fenError.textContent = "";
   delete ui.fenError.dataset.refused;
-  ui.fenInput.value = '';
-  state.analysing = wasAnalysing;
-  await newGame(text);
+  ui.fenInput.value = "";
+  // A position pasted is for a look first: the engine moves once Play is pressed.
+  newGame(text, { paused: true });
 }
 
-async function copyFen() {
-  const fen = state.game.fen();
+function importPgn() {
+  let parsed;
   try {
-    await navigator.clipboard.writeText(fen);
-    setStatus('FEN copied');
+    parsed = parsePgn(ui.pgnInput.value);
+  } catch (e) {
+    ui.fenError.textContent = "PGN refused: " + e.message;
+    return;
+  }
+  ui.fenError.textContent = "";
+  ui.pgnInput.value = "";
+  newGame(parsed.game.startFen, { paused: true });
+  state.game = parsed.game;
+  if (["1-0", "0-1"].includes(parsed.result) && !state.game.over())
+    state.game.ending = {
+      result: parsed.result,
+      reason: "the game as loaded",
+      text: `${parsed.result === "1-0" ? "White" : "Black"} won (${parsed.tags.Termination || "as loaded"})`,
+    };
+  sync();
+}
+
+function pgnText() {
+  const side = engineSide();
+  const varnok = "Varnok" + (ui.strength.value === "full" ? "" : " " + ui.strength.value);
+  const names = side === null ? {} : side === "w" ? { White: varnok, Black: "You" } : { White: "You", Black: varnok };
+  const tags = { ...names };
+  if (state.clock) tags.TimeControl = `${state.clock.base / 1000}+${state.clock.inc / 1000}`;
+  return toPgn(state.game, tags);
+}
+
+function showPgn() {
+  ui.pgn.textContent = pgnText();
+  ui.pgn.hidden = false;
+}
+
+async function copyText(text, what, node) {
+  try {
+    await navigator.clipboard.writeText(text);
+    ui.status.textContent = what + " copied";
   } catch {
     const range = document.createRange();
-    range.selectNodeContents(ui.fen);
+    range.selectNodeContents(node);
     getSelection().removeAllRanges();
     getSelection().addRange(range);
-    setStatus('FEN selected: copy it with Ctrl+C');
+    ui.status.textContent = what + " selected: copy it with Ctrl+C";
   }
+}
+
+function downloadPgn() {
+  const url = URL.createObjectURL(new Blob([pgnText()], { type: "application/x-chess-pgn" }));
+  const a = document.createElement("a");
+  a.href = url;
+  a.download = "varnok-game.pgn";
+  document.body.appendChild(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 1000);
 }
 
 async function setThreads(n) {
-  state.epoch++;
-  state.thinking = false;
-  await session.settle();
-  await session.command(['setoption name Threads value ' + n, 'isready'], (l) => l === 'readyok');
-  nextStep();
+  freeEngine();
+  await session.configure({ Threads: n });
+  sync();
+}
+
+function orientToSide() {
+  const side = ui.side.value;
+  if (side !== "both") board.orient(side).catch(report);
+}
+
+// ---- the page --------------------------------------------------------------
+
+function checkSquare(g) {
+  const chess = g.chessAt(g.ply);
+  if (!chess.inCheck()) return null;
+  const king = chess.findPiece({ type: "k", color: chess.turn() });
+  return king[0] || null;
+}
+
+function drawGameGraph() {
+  const g = state.game;
+  drawGraph(
+    ui.graph,
+    g.moves.map((m) => m.eval),
+    g.ply,
+    (i) => `${g.moveNumber(i + 1)} ${g.moves[i].san}`,
+  );
+}
+
+function renderClocks() {
+  const c = state.clock;
+  ui.clockTop.hidden = ui.clockBottom.hidden = !c;
+  if (!c) return;
+  const now = performance.now();
+  const bottom = board.orientation;
+  const top = bottom === "w" ? "b" : "w";
+  for (const [el, color] of [
+    [ui.clockTop, top],
+    [ui.clockBottom, bottom],
+  ]) {
+    el.textContent = `${color === "w" ? "White" : "Black"} ${clockText(c.remaining(color, now))}`;
+    el.classList.toggle("running", c.running === color);
+    el.dataset.color = color;
+  }
+}
+
+function render() {
+  const g = state.game;
+  const fen = g.fen();
+  const last = g.ply ? g.moves[g.ply - 1] : null;
+  board.show(fen, { last, check: checkSquare(g) });
+  ui.fen.textContent = fen;
+  moveList.show(g);
+  drawGameGraph();
+  const end = g.result(g.length);
+  ui.result.textContent = end ? `${end.result} ${end.text}` : "";
+  ui.status.textContent = statusText({
+    ...state,
+    thinking: !!state.job && state.job.kind === "move",
+    engineSide: engineSide(),
+  });
+  const alive = !!session && session.alive;
+  ui.analyse.disabled = state.analysing || !alive;
+  ui.stop.disabled = !state.analysing;
+  ui.play.hidden = !((state.paused || !g.atEnd()) && engineSide() !== null && !g.result());
+  ui.resign.disabled = g.over() || g.length === 0;
+  ui.takeBack.disabled = g.length === 0;
+  ui.restart.hidden = state.engine !== "stopped";
+  document.body.dataset.engine = state.engine;
+  if (state.analysing && g.result()) {
+    analysisView.clear(`${g.result().text}: no moves to analyse`);
+    board.drawArrow(null);
+  } else if (state.analysisShown && state.analysisShown !== g.positionLine()) {
+    // The lines and the arrow shown are of another position.
+    state.analysisShown = "";
+    analysisView.clear();
+    board.drawArrow(null);
+  }
+  // Without lines of this position, the bar shows the score after the move shown.
+  if (state.analysisShown !== g.positionLine()) analysisView.showBar(g.ply ? g.moves[g.ply - 1].eval : null);
+  renderClocks();
+  if (!ui.pgn.hidden) ui.pgn.textContent = pgnText();
+  const hash = hashOfFen(fen);
+  if (location.hash !== hash) history.replaceState(null, "", hash);
+  save(localStorage, { game: gameData(g), paused: state.paused, side: ui.side.value });
+}
+
+function tick() {
+  const c = state.clock;
+  if (!c || !c.running) return;
+  const flag = c.flagged(performance.now());
+  if (flag) {
+    c.stop(performance.now());
+    state.game.end(flag, "time");
+    sync();
+  } else renderClocks();
+}
+
+function onKey(event) {
+  if (event.target.closest("input, textarea, select") || event.altKey || event.ctrlKey || event.metaKey) return;
+  const g = state.game;
+  const to = { ArrowLeft: g.ply - 1, ArrowRight: g.ply + 1, Home: 0, End: g.length }[event.key];
+  if (to === undefined) return;
+  event.preventDefault();
+  goTo(to);
 }
 
 function fillThreads() {
@@ -347,37 +563,168 @@ function fillThreads() {
   // A page that is not cross-origin isolated gets the engine with one thread.
   const usable = threadsSupported() ? most : 1;
   for (let n = 1; n <= usable; ++n) ui.threads.add(new Option(String(n), String(n)));
-  const wanted = Number(new URLSearchParams(location.search).get('threads'));
+  const wanted = Number(new URLSearchParams(location.search).get("threads"));
   ui.threads.value = String(wanted >= 1 && wanted <= usable ? wanted : Math.min(4, usable));
 }
 
-async function start() {
-  fillThreads();
-  refresh();
-  $('new-game').addEventListener('click', () => newGame());
-  $('take-back').addEventListener('click', takeBack);
-  $('copy-fen').addEventListener('click', copyFen);
-  ui.analyse.addEventListener('click', () => { state.epoch++; analyse(); });
-  ui.stop.addEventListener('click', stopAnalysis);
-  ui.side.addEventListener('change', () => newGame(state.startFen));
-  ui.threads.addEventListener('change', () => setThreads(Number(ui.threads.value)));
-  $('fen-form').addEventListener('submit', (e) => { e.preventDefault(); if (session) setFen(ui.fenInput.value); });
-  if (!engineSupported()) {
-    setStatus('This browser cannot run the engine (it needs Web Workers and WebAssembly)');
+// The game from the address or from the last visit.
+function restoreGame() {
+  const saved = load(localStorage);
+  const fen = fenFromHash(location.hash);
+  const game = saved && saved.game ? gameFromData(saved.game) : null;
+  if (saved && ["w", "b", "both"].includes(saved.side)) ui.side.value = saved.side;
+  if (game && (!fen || fen === game.fen())) {
+    state.game = game;
+    state.paused = !!saved.paused;
     return;
   }
+  if (fen) {
+    try {
+      state.game = new Game(fen);
+      state.paused = true;
+    } catch (e) {
+      ui.fenError.textContent = "FEN in the address refused: " + e.message;
+    }
+  }
+}
+
+function engineOptionsShown() {
+  const levels = session.offers("UCI_Elo") && session.offers("UCI_LimitStrength");
+  ui.strength.disabled = !levels;
+  ui.strength.title = levels ? "" : "this engine has no levels: it plays at full strength";
+  ui.lines.disabled = !session.offers("MultiPV");
+}
+
+async function startEngine() {
+  state.engine = "starting";
+  if (session) render(); // a restart (the first start is rendered by main)
   try {
-    session = await EngineSession.start(Number(ui.threads.value));
+    session = await EngineSession.start({
+      threads: Number(ui.threads.value),
+      url: ENGINE_URL,
+      onExit: (status) => {
+        state.engine = "stopped";
+        state.engineText = `The engine stopped (status ${status})`;
+        state.job = null;
+        sync();
+      },
+    });
   } catch (e) {
-    setStatus('The engine could not start: ' + e.message);
+    state.engine = "failed";
+    state.engineText = "The engine could not start: " + e.message;
+    render();
     return;
   }
   window.varnok.timings.engineReadyMs = Math.round(performance.now() - opened);
-  document.body.dataset.engine = 'ready';
-  const single = threadsSupported() ? '' : ': the page is not cross-origin isolated';
-  setStatus(`Varnok is ready (${ui.threads.value} thread${ui.threads.value === '1' ? '' : 's'}${single}, ` +
-    `${window.varnok.timings.engineReadyMs} ms after opening)`);
-  nextStep();
+  state.engine = "ready";
+  engineOptionsShown();
+  const single = threadsSupported() ? "" : ": the page is not cross-origin isolated";
+  const threads = ui.threads.value;
+  state.readyNote =
+    `engine ready (${threads} thread${threads === "1" ? "" : "s"}${single}, ` +
+    `${window.varnok.timings.engineReadyMs} ms after opening)`;
+  state.lastDone = null;
+  sync();
 }
 
-start();
+function wire() {
+  const on = (id, type, f) => $(id).addEventListener(type, act(f));
+  on("new-game", "click", () => newGame());
+  on("take-back", "click", takeBack);
+  on("copy-fen", "click", () => copyText(state.game.fen(), "FEN", ui.fen));
+  on("analyse", "click", () => {
+    state.analysing = true;
+    state.lastDone = null;
+    sync();
+  });
+  on("stop", "click", () => {
+    state.analysing = false;
+    // The engine moves on from here only if the game was being played.
+    state.lastDone = null;
+    sync();
+  });
+  on("play", "click", playFromHere);
+  on("resign", "click", resign);
+  on("restore", "click", restoreLine);
+  on("restart", "click", startEngine);
+  on("flip", "click", () => board.orient(board.orientation === "w" ? "b" : "w").then(renderClocks));
+  on("nav-first", "click", () => goTo(0));
+  on("nav-back", "click", () => goTo(state.game.ply - 1));
+  on("nav-forward", "click", () => goTo(state.game.ply + 1));
+  on("nav-last", "click", () => goTo(state.game.length));
+  on("side", "change", () => {
+    // The game goes on with the sides changed.
+    state.paused = false;
+    state.lastDone = null;
+    orientToSide();
+    sync();
+  });
+  for (const id of ["strength", "level", "lines-count"]) on(id, "change", sync);
+  on("clock", "change", () => {
+    // A clock chosen during a game starts at once, for the side to move.
+    state.clock = Clock.parse(ui.clock.value);
+    if (state.clock && state.game.length && !state.game.over()) state.clock.start(state.game.turn(), performance.now());
+    sync();
+  });
+  on("threads", "change", () => setThreads(Number(ui.threads.value)));
+  on("fen-form", "submit", (e) => {
+    e.preventDefault();
+    return setFen(ui.fenInput.value);
+  });
+  on("move-form", "submit", (e) => {
+    e.preventDefault();
+    const text = ui.moveInput.value.trim();
+    const g = state.game;
+    const own = !(g.atEnd() && !state.paused && engineSide() === g.turn());
+    if (own && text && userMove(text)) ui.moveInput.value = "";
+    else ui.status.textContent = `"${text}" is not a move you can play here`;
+  });
+  on("pgn-export", "click", showPgn);
+  on("pgn-copy", "click", () => {
+    showPgn();
+    return copyText(ui.pgn.textContent, "PGN", ui.pgn);
+  });
+  on("pgn-download", "click", downloadPgn);
+  on("pgn-import", "click", importPgn);
+  ui.graph.addEventListener(
+    "click",
+    act((e) => {
+      const ply = plyAt(ui.graph, e.clientX, state.game.length);
+      if (ply !== null) goTo(ply);
+    }),
+  );
+  ui.moves.addEventListener(
+    "click",
+    act((e) => {
+      const b = e.target.closest("[data-ply]");
+      if (b) goTo(Number(b.dataset.ply));
+    }),
+  );
+  document.addEventListener("keydown", act(onKey));
+  window.addEventListener(
+    "hashchange",
+    act(() => {
+      const fen = fenFromHash(location.hash);
+      if (fen && fen !== state.game.fen()) return setFen(fen);
+    }),
+  );
+  new ResizeObserver(act(drawGameGraph)).observe(ui.graph);
+  setInterval(act(tick), CLOCK_TICK_MS);
+}
+
+function main() {
+  fillThreads();
+  // The engine first: it starts in its worker while the page sets itself up.
+  const starting = engineSupported() ? startEngine() : null;
+  restoreGame();
+  wire();
+  orientToSide();
+  if (!starting) {
+    state.engine = "failed";
+    state.engineText = "This browser cannot run the engine (it needs Web Workers and WebAssembly)";
+  }
+  sync();
+  return starting;
+}
+
+act(main)();

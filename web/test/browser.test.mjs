@@ -1,171 +1,173 @@
-// The page in a real browser: served by serve.mjs, driven through its
-// data-square and data-testid attributes as a user's script would.
-import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { serve } from '../serve.mjs';
-import { launchBrowser, watchErrors } from './browser.mjs';
+// The page in a real browser: a game by clicks, analysis, the page without
+// cross-origin isolation. Screenshots go to test-output/.
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { serve } from "../serve.mjs";
+import { PageDriver, shots, site, sleep } from "./browser.mjs";
 
-const shots = join(dirname(fileURLToPath(import.meta.url)), '..', 'test-output');
-mkdirSync(shots, { recursive: true });
 const MOVE_TIME_MS = 500;
-const REPLY_MS = MOVE_TIME_MS + 4000;  // the reply, with room for a loaded machine
-const ANALYSIS_FEN = 'r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4';
+const REPLY_MS = MOVE_TIME_MS + 4000; // the reply, with room for a loaded machine
+const ANALYSIS_FEN = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
 
-let server, browser, page, errors, base;
+let web, p;
 
 before(async () => {
-  server = await serve(0);
-  base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await launchBrowser();
-  page = await browser.newPage();
-  errors = watchErrors(page);
+  web = await site();
 });
 
 after(async () => {
-  await browser?.close();
-  server?.close();
+  await p?.close();
+  await web?.close();
 });
 
-const text = (id) => page.$eval(`[data-testid="${id}"]`, (e) => e.textContent);
-const plies = () => page.$$eval('[data-testid="moves"] [data-ply]', (e) => e.length);
-const graphPoints = () => page.$eval('[data-testid="eval-graph"]', (e) => Number(e.dataset.points || 0));
+const graphPoints = () => p.page.$eval('[data-testid="eval-graph"]', (e) => Number(e.dataset.points || 0));
 
-async function clickSquare(square) {
-  const rect = await page.$(`rect[data-square="${square}"]`);
-  assert.ok(rect, 'a square ' + square);
-  await rect.click();
-}
-
-async function playMove(from, to) {
-  await clickSquare(from);
-  await clickSquare(to);
-}
-
-test('opens cross-origin isolated and the engine answers', async () => {
+test("opens cross-origin isolated and the engine answers", async () => {
   const opened = Date.now();
-  await page.goto(base + '?threads=2');
-  await page.waitForSelector('body[data-engine="ready"]', { timeout: 30000 });
+  p = await web.open("?threads=2");
   const firstAnswerMs = Date.now() - opened;
-  assert.equal(await page.evaluate(() => crossOriginIsolated), true);
-  const timings = await page.evaluate(() => window.varnok.timings);
+  assert.equal(await p.page.evaluate(() => crossOriginIsolated), true);
+  const timings = await p.page.evaluate(() => window.varnok.timings);
   console.log(`# engine ready ${timings.engineReadyMs} ms after the page's start, ${firstAnswerMs} ms after goto`);
-  assert.match(await text('status'), /ready \(2 threads/);
-  assert.equal(await text('fen'), 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1');
-  await page.select('[data-testid="level"]', 'movetime ' + MOVE_TIME_MS);
+  assert.match(await p.text("status"), /ready \(2 threads/);
+  assert.equal(await p.text("fen"), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  await p.select("level", "movetime " + MOVE_TIME_MS);
 });
 
-test('e2-e4 by clicks, the reply within the time, the graph grows', async () => {
+test("e2-e4 by clicks, the reply within the time, the graph grows", async () => {
   const t0 = Date.now();
-  await playMove('e2', 'e4');
-  await page.waitForFunction(() => document.querySelectorAll('[data-testid="moves"] [data-ply]').length === 2,
-    { timeout: REPLY_MS });
-  const replyMs = Date.now() - t0;
-  console.log(`# reply after ${replyMs} ms (movetime ${MOVE_TIME_MS})`);
-  assert.match(await text('fen'), / w KQkq - \d+ 2$|\bw\b.* 2$/);
-  assert.match(await text('moves'), /^e4 \S+/);
+  await p.move("e2", "e4");
+  await p.waitPlies(2, REPLY_MS);
+  console.log(`# reply after ${Date.now() - t0} ms (movetime ${MOVE_TIME_MS})`);
+  assert.match(await p.text("fen"), / w KQkq - \d+ 2$|\bw\b.* 2$/);
+  assert.match(await p.text("moves"), /^e4 \S+/);
   assert.equal(await graphPoints(), 2);
-  await page.screenshot({ path: join(shots, 'play.png') });
 
-  await playMove('g1', 'f3');
-  await page.waitForFunction(() => document.querySelectorAll('[data-testid="moves"] [data-ply]').length === 4,
-    { timeout: REPLY_MS });
-  assert.equal(await graphPoints(), 4);
+  await p.move("g1", "f3");
+  await p.waitPlies(4, REPLY_MS);
+  await p.page.waitForFunction(() => document.querySelector('[data-testid="eval-graph"]').dataset.points === "4");
+  await sleep(300); // the reply's animation
+  await p.page.screenshot({ path: join(shots, "play.png") });
 });
 
-test('an illegal move snaps back; take back returns to the move before', async () => {
-  const fen = await text('fen');
-  await playMove('a1', 'a5');  // the rook is shut in
-  await new Promise((r) => setTimeout(r, 400));
-  assert.equal(await text('fen'), fen);
-  assert.equal(await page.$eval('g[data-piece][data-square="a1"]', (e) => e.getAttribute('data-piece')), 'wr');
-  assert.equal(await page.$('g[data-piece][data-square="a5"]'), null);
-  await page.click('[data-testid="take-back"]');
-  await page.waitForFunction(() => document.querySelectorAll('[data-testid="moves"] [data-ply]').length === 2);
+test("an illegal move snaps back; take back returns to the move before", async () => {
+  const fen = await p.text("fen");
+  await p.move("a1", "a5"); // the rook is shut in
+  await sleep(400);
+  assert.equal(await p.text("fen"), fen);
+  assert.equal(await p.page.$eval('g[data-piece][data-square="a1"]', (e) => e.getAttribute("data-piece")), "wr");
+  assert.equal(await p.page.$('g[data-piece][data-square="a5"]'), null);
+  await p.click("take-back");
+  await p.waitPlies(2);
   assert.equal(await graphPoints(), 2);
 });
 
-test('a FEN the engine refuses is shown with its message, the game kept', async () => {
-  const fen = await text('fen');
-  await page.type('[data-testid="fen-input"]', 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1');
-  await page.keyboard.press('Enter');
-  await page.waitForFunction(() => document.querySelector('[data-testid="fen-error"]').textContent !== '');
-  assert.equal(await text('fen-error'), 'FEN refused: invalid FEN: unknown piece letter');
-  assert.equal(await text('fen'), fen);
-  assert.equal(await plies(), 2);
+test("a FEN the engine refuses is shown with its message, the game kept", async () => {
+  const fen = await p.text("fen");
+  await p.page.type('[data-testid="fen-input"]', "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1");
+  await p.page.keyboard.press("Enter");
+  await p.page.waitForFunction(() => document.querySelector('[data-testid="fen-error"]').textContent !== "");
+  assert.equal(await p.text("fen-error"), "FEN refused: invalid FEN: unknown piece letter");
+  assert.equal(await p.text("fen"), fen);
+  assert.equal(await p.plies(), 2);
 });
 
-test('analyse a FEN: depth 10 or more and a line, until Stop', async () => {
-  await page.$eval('[data-testid="fen-input"]', (e) => { e.value = ''; });
-  await page.select('[data-testid="side"]', 'both');
-  await page.type('[data-testid="fen-input"]', ANALYSIS_FEN);
-  await page.keyboard.press('Enter');
-  await page.waitForFunction((f) => document.querySelector('[data-testid="fen"]').textContent === f, {}, ANALYSIS_FEN);
-  assert.equal(await text('fen-error'), '');
-  await page.click('[data-testid="analyse"]');
-  // The depth of the last search may still stand while the new one starts: wait for its text too.
-  await page.waitForFunction(() => {
-    const shown = document.querySelector('[data-testid="analysis"]');
-    return Number(shown.dataset.depth) >= 10 && shown.textContent.startsWith('depth ');
-  }, { timeout: 30000 });
-  const analysis = await text('analysis');
-  assert.match(analysis, /^depth \d+ +score [+-]?\d+\.\d\d \(White to move\)/);
-  assert.match(analysis.split('\n')[1], /^4\. (O-O|[KQRBNa-h])\S*/);  // the line in standard notation, from White's 4th move
-  await page.screenshot({ path: join(shots, 'analyse.png') });
-  await page.click('[data-testid="stop"]');
-  await page.waitForFunction(() => document.querySelector('[data-testid="analyse"]').disabled === false);
-  const depth = Number(await page.$eval('[data-testid="analysis"]', (e) => e.dataset.depth));
-  await new Promise((r) => setTimeout(r, 500));
-  assert.equal(Number(await page.$eval('[data-testid="analysis"]', (e) => e.dataset.depth)), depth, 'stopped');
+test("analyse a FEN: three lines in standard notation with scores, the arrow, the bar, until Stop", async () => {
+  await p.select("side", "both");
+  await p.setFen(ANALYSIS_FEN);
+  assert.equal(await p.text("fen-error"), "");
+  assert.equal(await p.page.$eval('[data-testid="lines"]', (e) => e.value), "3");
+  await p.click("analyse");
+  await p.page.waitForFunction(
+    () => {
+      const shown = document.querySelector('[data-testid="analysis"]');
+      return Number(shown.dataset.depth) >= 10 && shown.querySelectorAll('[data-testid="line"]').length === 3;
+    },
+    { timeout: 30000 },
+  );
+  await p.click("stop");
+  await p.page.waitForFunction(() => document.querySelector('[data-testid="analyse"]').disabled === false);
+  // What is shown once the search has stopped: it no longer changes.
+  const shown = await p.page.evaluate(() => ({
+    lines: [...document.querySelectorAll('[data-testid="analysis"] [data-testid="line"]')].map((x) => x.textContent),
+    head: document.querySelector('[data-testid="analysis-head"]').textContent,
+    arrow: document.querySelector('[data-testid="best-arrow"]').dataset.move,
+    bar: document.querySelector('[data-testid="eval-bar"]').dataset.score,
+    depth: Number(document.querySelector('[data-testid="analysis"]').dataset.depth),
+  }));
+  for (const line of shown.lines) assert.match(line, /^([+-]?\d+\.\d\d|#-?\d+) 4\. (O-O|[KQRBNa-h])\S*/, line);
+  assert.match(shown.head, /^depth \d+ · \d+(\.\d)? [kM]N\/s · White to move/);
+  assert.match(shown.arrow, /^[a-h][1-8][a-h][1-8]$/);
+  assert.equal(shown.bar, shown.lines[0].split(" ")[0], "the bar shows the best line's score");
+  await p.page.screenshot({ path: join(shots, "analysis.png") });
+  const depth = shown.depth;
+  await sleep(500);
+  assert.equal(Number(await p.page.$eval('[data-testid="analysis"]', (e) => e.dataset.depth)), depth, "stopped");
   console.log(`# analysis reached depth ${depth}`);
 });
 
-test('a move on the board while analysing: the graph and the analysis follow it', async () => {
-  await page.click('[data-testid="analyse"]');
-  await playMove('e1', 'g1');  // castles
-  await page.waitForFunction(() => document.querySelector('[data-testid="fen"]').textContent.includes(' b kq '));
-  await page.waitForFunction(() => Number(document.querySelector('[data-testid="eval-graph"]').dataset.points) === 1,
-    { timeout: 10000 });
-  await page.waitForFunction(() => /Black to move/.test(document.querySelector('[data-testid="analysis"]').textContent),
-    { timeout: 10000 });
-  await page.click('[data-testid="stop"]');
-  await page.screenshot({ path: join(shots, 'graph.png') });
+test("five lines, and one", async () => {
+  for (const n of [5, 1]) {
+    await p.select("lines", String(n));
+    await p.click("analyse");
+    await p.page.waitForFunction(
+      (k) => {
+        const shown = document.querySelector('[data-testid="analysis"]');
+        return Number(shown.dataset.depth) >= 8 && shown.querySelectorAll('[data-testid="line"]').length === k;
+      },
+      { timeout: 20000 },
+      n,
+    );
+    await p.click("stop");
+  }
+  await p.select("lines", "3");
 });
 
-test('no error in the browser console', () => {
-  assert.deepEqual(errors, []);
+test("a move on the board while analysing: the graph and the analysis follow it", async () => {
+  await p.click("analyse");
+  await p.move("e1", "g1"); // castles
+  await p.page.waitForFunction(() => document.querySelector('[data-testid="fen"]').textContent.includes(" b kq "));
+  await p.page.waitForFunction(() => document.querySelector('[data-testid="eval-graph"]').dataset.points === "1", {
+    timeout: 10000,
+  });
+  await p.waitText("analysis", /Black to move/);
+  await p.page.waitForSelector('g[data-piece="wr"][data-square="f1"]'); // the rook moved too
+  await p.click("stop");
+  await p.page.screenshot({ path: join(shots, "graph.png") });
 });
 
-test('a page that is not cross-origin isolated analyses with one thread, without an error', async () => {
-  const plain = await serve(0, { isolated: false });
-  const other = await browser.newPage();
-  const otherErrors = watchErrors(other);
-  const onPage = (id) => other.$eval(`[data-testid="${id}"]`, (e) => e.textContent);
+test("no error in the browser console", () => {
+  assert.deepEqual(p.errors, []);
+});
+
+test("a page that is not cross-origin isolated analyses with one thread, without an error", async () => {
+  const plain = await serve(0, { isolated: false, root: process.env.VARNOK_WEB_ROOT });
+  const other = await PageDriver.open(web.browser, `http://127.0.0.1:${plain.address().port}/?threads=4`);
   try {
-    await other.goto(`http://127.0.0.1:${plain.address().port}/?threads=4`);
-    await other.waitForSelector('body[data-engine="ready"]', { timeout: 30000 });
-    assert.equal(await other.evaluate(() => crossOriginIsolated), false);
-    assert.equal(await other.evaluate(() => typeof SharedArrayBuffer), 'undefined');
-    assert.match(await onPage('status'), /ready \(1 thread: the page is not cross-origin isolated/);
-    assert.deepEqual(await other.$$eval('[data-testid="threads"] option', (o) => o.map((e) => e.value)), ['1']);
+    assert.equal(await other.page.evaluate(() => crossOriginIsolated), false);
+    assert.equal(await other.page.evaluate(() => typeof SharedArrayBuffer), "undefined");
+    assert.match(await other.text("status"), /ready \(1 thread: the page is not cross-origin isolated/);
+    assert.deepEqual(await other.page.$$eval('[data-testid="threads"] option', (o) => o.map((e) => e.value)), ["1"]);
 
-    await other.type('[data-testid="fen-input"]', ANALYSIS_FEN);
-    await other.keyboard.press('Enter');
-    await other.waitForFunction((f) => document.querySelector('[data-testid="fen"]').textContent === f, {}, ANALYSIS_FEN);
-    await other.click('[data-testid="analyse"]');
-    await other.waitForFunction(() => Number(document.querySelector('[data-testid="analysis"]').dataset.depth) >= 10,
-      { timeout: 30000 });
-    assert.match((await onPage('analysis')).split('\n')[1], /^4\. (O-O|[KQRBNa-h])\S*/);
+    await other.setFen(ANALYSIS_FEN);
+    await other.click("analyse");
+    await other.page.waitForFunction(
+      () =>
+        Number(document.querySelector('[data-testid="analysis"]').dataset.depth) >= 10 &&
+        document.querySelectorAll('[data-testid="line"]').length === 3,
+      { timeout: 30000 },
+    );
+    assert.match(await other.page.$eval('[data-testid="line"]', (e) => e.textContent), /^\S+ 4\. (O-O|[KQRBNa-h])\S*/);
     // The page stays live while the engine thinks on its one thread: Stop is heard.
-    await other.click('[data-testid="stop"]');
-    await other.waitForFunction(() => document.querySelector('[data-testid="analyse"]').disabled === false,
-      { timeout: 5000 });
-    const depth = Number(await other.$eval('[data-testid="analysis"]', (e) => e.dataset.depth));
+    await other.click("stop");
+    await other.page.waitForFunction(() => document.querySelector('[data-testid="analyse"]').disabled === false, {
+      timeout: 5000,
+    });
+    const depth = Number(await other.page.$eval('[data-testid="analysis"]', (e) => e.dataset.depth));
     console.log(`# one thread on a page that is not isolated: depth ${depth}`);
-    await other.screenshot({ path: join(shots, 'not-isolated.png') });
-    assert.deepEqual(otherErrors, []);
+    await other.page.screenshot({ path: join(shots, "not-isolated.png") });
+    assert.deepEqual(other.errors, []);
   } finally {
     await other.close();
     plain.close();
