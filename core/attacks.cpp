@@ -7,9 +7,6 @@ uint64_t _b_piece_area[16][64];
 attack_lookup_t bishop_attack_lookup[64];
 attack_lookup_t rook_attack_lookup[64];
 uint64_t _b_line[64][64];
-int32_t rook_c_flag_mask[64];
-// Only the low 8 bits meet the castling field: white loses 1 and 2, black 4 and 8.
-const int32_t king_c_flag_mask[2] = {-4, -13};
 
 namespace {
 
@@ -145,12 +142,6 @@ void init_lines() {
 }  // namespace
 
 void init_attack_tables() {
-  for (int s = 0; s < 64; ++s) rook_c_flag_mask[s] = 15;
-  rook_c_flag_mask[0] = 15 & ~CASTLE_BQ;
-  rook_c_flag_mask[7] = 15 & ~CASTLE_BK;
-  rook_c_flag_mask[56] = 15 & ~CASTLE_WQ;
-  rook_c_flag_mask[63] = 15 & ~CASTLE_WK;
-
   for (int i = 0; i < 65536; ++i) popcnt_lookup[i] = static_cast<uint8_t>((i & 1) + popcnt_lookup[i >> 1]);
 
   init_piece_areas();

@@ -1,5 +1,5 @@
 // core/attacks.h: precomputed attack sets, the magic slider lookups, the
-// between-squares table, bit counting and the castling-rights masks.
+// between-squares table and bit counting.
 // Built once by init_attack_tables() before the command loop starts; read-only afterwards.
 #pragma once
 #include <cstdint>
@@ -19,9 +19,7 @@ extern uint8_t popcnt_lookup[65536];    // set bits of a 16-bit value
 extern uint64_t _b_piece_area[16][64];  // attacks of a piece code on an empty board
 extern attack_lookup_t bishop_attack_lookup[64];
 extern attack_lookup_t rook_attack_lookup[64];
-extern uint64_t _b_line[64][64];           // squares strictly between a and b, 0 off-line
-extern int32_t rook_c_flag_mask[64];       // rights kept when a move starts or ends here
-extern const int32_t king_c_flag_mask[2];  // rights kept when that colour's king moves
+extern uint64_t _b_line[64][64];  // squares strictly between a and b, 0 off-line
 
 void init_attack_tables();
 

@@ -10,22 +10,23 @@ namespace varnok {
 
 // One state per ply; make_move copies it whole (copy-make), so it stays small.
 struct board_t {
-  uint8_t side;           // side to move, WHITE or BLACK
-  uint8_t ep;             // square passed by the last double push, NO_SQ when none
-  uint8_t c_flag;         // castling rights (CASTLE_*)
-  uint8_t in_check;       // side to move is in check (set_pins_and_checks)
-  uint8_t fifty_cnt;      // plies since the last capture or pawn move
-  uint8_t phase;          // 0 = full material, 128 and above = pure endgame
-  uint8_t k_sq[2];        // king squares (NO_SQ: that side has no king)
-  int16_t score_mid;      // sum of pst_mid (core/psq.h), white minus black (material included)
-  int16_t score_end;      // the same with pst_end
-  int16_t static_eval;    // eval of this node as stored by the search
-  uint64_t phash_key;     // key of the pawns and kings only
-  uint64_t occ[2];        // men of each colour, kings included
-  uint64_t piece_occ[5];  // pawns .. queens of both colours; kings live in k_sq
-  uint64_t pinned;        // own men pinned to the own king (set_pins_and_checks)
-  move_t last_move;       // the move that produced this state, 0 at the root and after a null move
-  uint8_t squares[64];    // mailbox: piece code per square, EMPTY when empty
+  uint8_t side;            // side to move, WHITE or BLACK
+  uint8_t ep;              // square passed by the last double push, NO_SQ when none
+  uint8_t c_flag;          // castling rights (CASTLE_*)
+  uint8_t in_check;        // side to move is in check (set_pins_and_checks)
+  uint8_t fifty_cnt;       // plies since the last capture or pawn move
+  uint8_t phase;           // 0 = full material, 128 and above = pure endgame
+  uint8_t k_sq[2];         // king squares (NO_SQ: that side has no king)
+  int16_t score_mid;       // sum of pst_mid (core/psq.h), white minus black (material included)
+  int16_t score_end;       // the same with pst_end
+  int16_t static_eval;     // eval of this node as stored by the search
+  uint64_t phash_key;      // key of the pawns and kings only
+  uint64_t occ[2];         // men of each colour, kings included
+  uint64_t piece_occ[5];   // pawns .. queens of both colours; kings live in k_sq
+  uint64_t pinned;         // own men pinned to the own king (set_pins_and_checks)
+  move_t last_move;        // the move that produced this state, 0 at the root and after a null move
+  uint8_t squares[64];     // mailbox: piece code per square, EMPTY when empty
+  uint8_t castle_rook[4];  // start square of each right's rook, by right index (core/castling.h)
 };
 
 // One line of play of one thread: state stack, key history and ordering tables.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/attacks.h"
+#include "core/castling.h"
 #include "core/hash_keys.h"
 #include "core/legality.h"
 #include "core/make_move.h"
@@ -64,20 +65,62 @@ const char* check_material(const board_t& b) {
   return "";
 }
 
-// Rights survive only with king and rook on their initial squares.
-uint8_t sound_castling(const board_t& b, uint8_t rights) {
-  const struct {
-    uint8_t right;
-    int king_sq, king, rook_sq, rook;
-  } need[4] = {
-      {CASTLE_WQ, 60, KING, 56, ROOK},
-      {CASTLE_WK, 60, KING, 63, ROOK},
-      {CASTLE_BQ, 4, 8 + KING, 0, 8 + ROOK},
-      {CASTLE_BK, 4, 8 + KING, 7, 8 + ROOK},
-  };
+// Messages of set-up, one per line.
+void add_line(std::string& lines, const std::string& line) {
+  if (!lines.empty()) lines.push_back('\n');
+  lines.append(line);
+}
+
+// The standard game's letters KQkq: a right survives only with king and rook
+// on their squares of the standard start; other letters are passed over.
+uint8_t standard_castling(const board_t& b, std::string_view field) {
   uint8_t kept = 0;
-  for (const auto& n : need)
-    if ((rights & n.right) && b.squares[n.king_sq] == n.king && b.squares[n.rook_sq] == n.rook) kept |= n.right;
+  for (char ch : field) {
+    const char* hit = std::strchr("QKqk", ch);
+    if (ch == 0 || !hit) continue;
+    const int r = static_cast<int>(hit - "QKqk"), c = right_colour(r);
+    if (b.squares[standard_king_sq(c)] == 8 * c + KING && b.squares[standard_rook_sq(r)] == 8 * c + ROOK)
+      kept |= 1 << r;
+  }
+  return kept;
+}
+
+// Chess960 castling letters, Shredder-FEN (the rook's file: HAha) and X-FEN
+// (K and Q: the outermost rook on that wing) and any mixture. A letter whose
+// king or rook is not where it must be is dropped, with the reason in *notes.
+uint8_t chess960_castling(board_t& b, std::string_view field, std::string* notes) {
+  uint8_t kept = 0;
+  for (char ch : field) {
+    if (ch == '-') continue;
+    const int c = (ch >= 'a' && ch <= 'z') ? BLACK : WHITE, letter = ch | 0x20;
+    const int k = b.k_sq[c], row = home_row(c);
+    const char* why = nullptr;
+    int rook = NO_SQ;
+    if (letter != 'k' && letter != 'q' && (letter < 'a' || letter > 'h')) {
+      why = "is no castling letter";
+    } else if (row_of(k) != row) {
+      why = "has no king on its first rank";
+    } else if (letter == 'k' || letter == 'q') {
+      const int step = letter == 'k' ? -1 : 1;
+      for (int s = letter == 'k' ? 8 * row + 7 : 8 * row; s != k && rook == NO_SQ; s += step)
+        if (b.squares[s] == 8 * c + ROOK) rook = s;
+      if (rook == NO_SQ) why = "has no rook on that side of the king";
+    } else {
+      rook = 8 * row + (letter - 'a');
+      if (rook == k || b.squares[rook] != 8 * c + ROOK) {
+        why = "has no rook on that file";
+        rook = NO_SQ;
+      }
+    }
+    const int r = rook == NO_SQ ? 0 : right_index(c, rook > k);
+    if (!why && (kept & (1 << r)) && b.castle_rook[r] != rook) why = "names a second rook on a wing";
+    if (why) {
+      if (notes) add_line(*notes, std::string("castling right ") + ch + " ignored: it " + why);
+      continue;
+    }
+    kept |= 1 << r;
+    b.castle_rook[r] = static_cast<uint8_t>(rook);
+  }
   return kept;
 }
 
@@ -95,10 +138,11 @@ uint8_t sound_ep(const board_t& b, int ep) {
 }
 
 // The root state of a FEN, or the reason why the text is not a chess position.
-const char* parse_fen(const std::vector<std::string_view>& fields, board_t& b) {
+const char* parse_fen(const std::vector<std::string_view>& fields, board_t& b, bool chess960, std::string* notes) {
   std::memset(&b, 0, sizeof b);
   std::memset(b.squares, EMPTY, sizeof b.squares);
   b.k_sq[0] = b.k_sq[1] = NO_SQ;
+  for (int r = 0; r < CASTLING_RIGHTS; ++r) b.castle_rook[r] = static_cast<uint8_t>(standard_rook_sq(r));
   if (fields.empty()) return "empty FEN";
   if (const char* why = parse_placement(fields[0], b); *why) return why;
   if (const char* why = check_material(b); *why) return why;
@@ -106,15 +150,8 @@ const char* parse_fen(const std::vector<std::string_view>& fields, board_t& b) {
   if (fields.size() < 2 || (fields[1] != "w" && fields[1] != "b")) return "the side to move is not w or b";
   b.side = fields[1] == "w" ? WHITE : BLACK;
 
-  uint8_t rights = 0;
-  if (fields.size() > 2)
-    for (char ch : fields[2]) {
-      if (ch == 'K') rights |= CASTLE_WK;
-      if (ch == 'Q') rights |= CASTLE_WQ;
-      if (ch == 'k') rights |= CASTLE_BK;
-      if (ch == 'q') rights |= CASTLE_BQ;
-    }
-  b.c_flag = sound_castling(b, rights);
+  const std::string_view castling = fields.size() > 2 ? fields[2] : std::string_view();
+  b.c_flag = chess960 ? chess960_castling(b, castling, notes) : standard_castling(b, castling);
 
   int ep = NO_SQ;
   if (fields.size() > 3 && fields[3] != "-") {
@@ -150,14 +187,14 @@ void compact_key_history(position_t& pos) {
 
 }  // namespace
 
-bool apply_move_list(position_t& pos, const char* text, std::string* error) {
+bool apply_move_list(position_t& pos, const char* text, std::string* error, bool chess960) {
   const char* moves = std::strstr(text, "moves");
   if (!moves) return true;
   const auto words = split_words(moves + 5);
   for (std::string_view word : words) {
-    const move_t m = parse_legal_move(*pos.board, word.data(), word.size());
+    const move_t m = parse_legal_move(*pos.board, word.data(), word.size(), chess960);
     if (!m) {
-      if (error) *error = "illegal move " + std::string(word) + ", ignoring the rest of the move list";
+      if (error) add_line(*error, "illegal move " + std::string(word) + ", ignoring the rest of the move list");
       return false;
     }
     make_move(pos, m);
@@ -168,20 +205,61 @@ bool apply_move_list(position_t& pos, const char* text, std::string* error) {
   return true;
 }
 
-bool read_fen(position_t& pos, const char* text, std::string* error) {
+bool read_fen(position_t& pos, const char* text, std::string* error, bool chess960) {
   std::string_view all(text);
   size_t moves_at = all.find("moves");
   const auto fields = split_words(all.substr(0, moves_at));
   board_t root;
-  if (const char* why = parse_fen(fields, root); *why) {
+  std::string notes;
+  if (const char* why = parse_fen(fields, root, chess960, &notes); *why) {
     if (error) *error = std::string("invalid FEN: ") + why;
     return false;
   }
+  if (error) *error = notes;
   clear_line(pos);
   root.phash_key = setup_pawn_key(root);
   pos.board_stack[0] = root;
   pos.hash_key = pos.hash_keys[0] = setup_key(root);
-  if (moves_at != std::string_view::npos) apply_move_list(pos, text, error);
+  if (moves_at != std::string_view::npos) apply_move_list(pos, text, error, chess960);
   return true;
 }
+
+std::string fen_text(const board_t& b, bool chess960) {
+  std::string fen;
+  for (int row = 0; row < 8; ++row) {
+    int empty = 0;
+    for (int col = 0; col < 8; ++col) {
+      const int code = b.squares[8 * row + col];
+      if (code == EMPTY) {
+        ++empty;
+        continue;
+      }
+      if (empty) fen += static_cast<char>('0' + empty);
+      empty = 0;
+      const char ch = "PNBRQK"[code & 7];
+      fen += (code >> 3) == BLACK ? static_cast<char>(ch | 0x20) : ch;
+    }
+    if (empty) fen += static_cast<char>('0' + empty);
+    if (row < 7) fen += '/';
+  }
+  fen += b.side == WHITE ? " w " : " b ";
+  const size_t rights_at = fen.size();
+  // King side first, white first: KQkq, or the rooks' files (HAha).
+  static constexpr int order[CASTLING_RIGHTS] = {1, 0, 3, 2};
+  for (const int r : order) {
+    if (!(b.c_flag & (1 << r))) continue;
+    const char letter = chess960 ? static_cast<char>('a' + col_of(b.castle_rook[r])) : "qkqk"[r];
+    fen += right_colour(r) == WHITE ? static_cast<char>(letter & ~0x20) : letter;
+  }
+  if (fen.size() == rights_at) fen += '-';
+  fen += ' ';
+  if (b.ep == NO_SQ) {
+    fen += '-';
+  } else {
+    fen += static_cast<char>('a' + col_of(b.ep));
+    fen += static_cast<char>('8' - row_of(b.ep));
+  }
+  return fen + " " + std::to_string(b.fifty_cnt) + " 1";
+}
+
 }  // namespace varnok

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "core/castling.h"
 #include "core/key_random.h"
 
 namespace varnok {
@@ -42,9 +43,17 @@ uint64_t setup_key(const board_t& b) {
   uint64_t key = z.root_key;
   for (int s = 0; s < 64; ++s)
     if (b.squares[s] != EMPTY) key ^= z.piece_keys[s][b.squares[s]];
-  if (b.c_flag) key ^= z.castle_keys[b.c_flag];
+  key ^= castling_key(b, b.c_flag);
   if (b.ep != NO_SQ) key ^= z.piece_keys[b.ep][EP_KEY];
   if (b.side == BLACK) key ^= z.side_key;
+  return key;
+}
+
+uint64_t chess960_rook_keys(const board_t& b, int rights) {
+  uint64_t key = 0;
+  for (int r = 0; r < CASTLING_RIGHTS; ++r)
+    if ((rights & (1 << r)) && b.castle_rook[r] != standard_rook_sq(r))
+      key ^= shared_z_keys.piece_keys[b.castle_rook[r]][EP_KEY];
   return key;
 }
 

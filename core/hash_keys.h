@@ -2,6 +2,7 @@
 // Drawn only from the command loop while no search runs; read by every thread.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "core/board.h"
 
@@ -35,5 +36,28 @@ unsigned calendar_key_seed();
 // from meeting each other's table and pawn-hash entries.
 uint64_t setup_key(const board_t& b);
 uint64_t setup_pawn_key(const board_t& b);
+
+// The key of castling rights `rights` (a subset of b's) with b's rooks: the
+// rights' own key, and for each right whose rook does not start in its corner
+// (Chess960) the en-passant key of the rook's square, which no en-passant
+// square uses on the first and last ranks; 0 without rights.
+inline uint64_t castling_key(const board_t& b, int rights);
+
+// The en-passant keys of the rooks of `rights` that do not start in their corner.
+uint64_t chess960_rook_keys(const board_t& b, int rights);
+
+inline uint64_t castling_key(const board_t& b, int rights) {
+  if (!rights) return 0;
+  // The rooks' squares of the standard start, a1 h1 a8 h8 by right index, as one word.
+  constexpr uint32_t STANDARD_ROOKS = 56 | 63 << 8 | 0 << 16 | 7 << 24;
+  uint32_t rooks;
+  std::memcpy(&rooks, b.castle_rook, sizeof rooks);
+  return shared_z_keys.castle_keys[rights] ^ (rooks == STANDARD_ROOKS ? 0 : chess960_rook_keys(b, rights));
+}
+
+// What the key changes by when b's rights become `rights`.
+inline uint64_t rights_change_key(const board_t& b, int rights) {
+  return castling_key(b, b.c_flag) ^ castling_key(b, rights);
+}
 
 }  // namespace varnok

@@ -1,6 +1,7 @@
 #include "core/legality.h"
 
 #include "core/attacks.h"
+#include "core/castling.h"
 
 namespace varnok {
 
@@ -56,13 +57,8 @@ bool legal_move(const board_t& b, move_t m) {
   const int to = move_to(m), from = move_from(m);
   const uint64_t own = b.occ[b.side], enemy = b.occ[b.side ^ 1];
 
-  if ((b.squares[from] & 7) == KING) {
-    if (to - from == 2 || to - from == -2) {
-      if (b.in_check) return false;
-      if (square_attacked(b, (from + to) / 2, own | enemy, enemy)) return false;
-    }
-    return king_step_safe(b, from, to);
-  }
+  if ((b.squares[from] & 7) == KING)
+    return castles(b, from, to) ? castling_legal(b, from, to) : king_step_safe(b, from, to);
 
   const bool en_passant = to == b.ep && (b.squares[from] & 7) == PAWN;
   if (b.in_check || en_passant) {
@@ -79,7 +75,8 @@ bool is_pseudo_legal(const board_t& b, move_t m) {
   const int to = move_to(m), from = move_from(m);
   const int p = b.squares[from], q = b.squares[to];
   if (p == EMPTY || (p >> 3) != b.side) return false;
-  if (q != EMPTY && (q >> 3) == (p >> 3)) return false;
+  // An own man on the destination: only the king taking its own rook (castling).
+  if (q != EMPTY && (q >> 3) == (p >> 3)) return (p & 7) == KING && castling_pseudo_legal(b, from, to);
   const uint64_t all = b.occ[0] | b.occ[1];
 
   switch (p & 7) {
@@ -100,17 +97,9 @@ bool is_pseudo_legal(const board_t& b, move_t m) {
     case BISHOP:
     case ROOK:
     case QUEEN: return (_b_piece_area[p & 7][from] & bit(to)) && !(_b_line[from][to] & all);
-    default: {  // king
-      if (to - from != 2 && to - from != -2) return (_b_piece_area[KING][from] & bit(to)) != 0;
-      // Two squares along the rank only from the king's home: a word such as
-      // c8a8 from a killer or the table is no castling (and has no b-file square).
-      if (from != (b.side == WHITE ? 60 : 4)) return false;
-      const int passed = (from + to) / 2;
-      if (!b.c_flag || q != EMPTY || b.squares[passed] != EMPTY) return false;
-      if (to > from) return b.c_flag & (b.side == WHITE ? CASTLE_WK : CASTLE_BK);
-      if (b.squares[to - 1] != EMPTY) return false;
-      return b.c_flag & (b.side == WHITE ? CASTLE_WQ : CASTLE_BQ);
-    }
+    default:  // king: a step, or the word of a castling it may make
+      if (_b_piece_area[KING][from] & bit(to)) return true;
+      return castles(b, from, to) && castling_pseudo_legal(b, from, to);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "core/make_move.h"
 
 #include "core/attacks.h"
+#include "core/castling.h"
 #include "core/hash_keys.h"
 #include "core/legality.h"
 #include "core/psq.h"
@@ -12,10 +13,34 @@ namespace {
 // A pawn move that leaves its file for an empty square takes en passant.
 inline bool takes_en_passant(int from, int to, int captured) { return captured == EMPTY && ((from ^ to) & 7) != 0; }
 
-// Castling (the king's two-square step from `from` to `to`): the corner the
-// rook leaves; it lands on the square the king crosses, (from + to) / 2.
-inline int castling_rook_corner(int us, int from, int to) {
-  return to > from ? (us == WHITE ? 63 : 7) : (us == WHITE ? 56 : 0);
+// The key after castling, without the side and en-passant keys: king and rook
+// to their landing squares; the rook's move also brings in the empty-square
+// keys of its start and landing squares.
+inline uint64_t castled_key(const board_t& b, uint64_t key, int from, int to) {
+  const z_keys_t& z = shared_z_keys;
+  const int us = b.side, r = castling_right(b, from, to), rook = b.castle_rook[r];
+  const int kd = castled_king_sq(r), rd = castled_rook_sq(r), kp = 8 * us + KING, rp = 8 * us + ROOK;
+  key ^= z.piece_keys[from][kp] ^ z.piece_keys[kd][kp];
+  key ^= z.piece_keys[rook][rp] ^ z.piece_keys[rook][EMPTY] ^ z.piece_keys[rd][EMPTY] ^ z.piece_keys[rd][rp];
+  return key ^ rights_change_key(b, b.c_flag & ~colour_rights(us));
+}
+
+// Castling played on b (the state after the copy): king and rook leave their
+// squares, then land on theirs (either may land where the other stood). The
+// rook's own piece-square values stay counted on its start square; the move
+// earns CASTLING_BONUS. Returns the change of score_mid and sets *dend.
+inline int castle(board_t& b, int from, int to, int* dend) {
+  const int us = b.side, r = castling_right(b, from, to), rook = b.castle_rook[r];
+  const int kd = castled_king_sq(r), rd = castled_rook_sq(r), king = 8 * us + KING;
+  b.squares[from] = b.squares[rook] = EMPTY;
+  b.squares[kd] = static_cast<uint8_t>(king);
+  b.squares[rd] = static_cast<uint8_t>(8 * us + ROOK);
+  b.occ[us] = (b.occ[us] & ~(bit(from) | bit(rook))) | bit(kd) | bit(rd);
+  b.piece_occ[ROOK] = (b.piece_occ[ROOK] & ~bit(rook)) | bit(rd);
+  b.k_sq[us] = static_cast<uint8_t>(kd);
+  b.c_flag &= ~colour_rights(us);
+  *dend = pst_end[king][kd] - pst_end[king][from];
+  return pst_mid[king][kd] - pst_mid[king][from] + CASTLING_BONUS;
 }
 
 // Shared by make_move and key_after_move, inlined into both.
@@ -24,21 +49,18 @@ inline uint64_t moved_key(const board_t& b, uint64_t key, move_t m) {
   const int to = move_to(m), from = move_from(m), promo = move_promo(m);
   const int us = b.side, piece = b.squares[from], type = piece & 7, captured = b.squares[to];
 
-  key ^= z.side_key ^ z.piece_keys[from][piece] ^ z.piece_keys[to][piece];
+  key ^= z.side_key;
   if (b.ep != NO_SQ) key ^= z.piece_keys[b.ep][EP_KEY];
-  int c_flag = b.c_flag & rook_c_flag_mask[from];
-  if (captured != EMPTY) {
-    key ^= z.piece_keys[to][captured];
-    c_flag &= rook_c_flag_mask[to];
+  if (type == KING && castles(b, from, to)) return castled_key(b, key, from, to);
+  key ^= z.piece_keys[from][piece] ^ z.piece_keys[to][piece];
+  if (captured != EMPTY) key ^= z.piece_keys[to][captured];
+  // The rights the move takes away leave the key.
+  if (b.c_flag) {
+    int c_flag = b.c_flag & ~rights_lost_at(b, from, to);
+    if (type == KING) c_flag &= ~colour_rights(us);
+    if (c_flag != b.c_flag) key ^= rights_change_key(b, c_flag);
   }
-  if (type == KING) {
-    c_flag &= king_c_flag_mask[us];
-    if (to - from == 2 || to - from == -2) {
-      const int r = castling_rook_corner(us, from, to), n = (from + to) / 2;
-      key ^= z.piece_keys[r][b.squares[r]] ^ z.piece_keys[r][EMPTY];
-      key ^= z.piece_keys[n][b.squares[n]] ^ z.piece_keys[n][8 * us + ROOK];
-    }
-  } else if (type == PAWN) {
+  if (type == PAWN) {
     if (promo) {
       key ^= z.piece_keys[to][piece] ^ z.piece_keys[to][promo + 8 * us];
     } else if (to - from == 16 || to - from == -16) {
@@ -48,9 +70,6 @@ inline uint64_t moved_key(const board_t& b, uint64_t key, move_t m) {
       key ^= z.piece_keys[c][b.squares[c]] ^ z.piece_keys[c][EMPTY];
     }
   }
-  // The old rights leave the key, the new ones enter it (0 has no key).
-  if (b.c_flag) key ^= z.castle_keys[b.c_flag];
-  if (c_flag) key ^= z.castle_keys[c_flag];
   return key;
 }
 
@@ -61,8 +80,13 @@ inline uint64_t moved_pawn_key(const board_t& b, move_t m) {
   const int to = move_to(m), from = move_from(m);
   const int piece = b.squares[from], type = piece & 7, captured = b.squares[to];
   uint64_t key = b.phash_key;
+  if (type == KING) {
+    // Only a castling word onto the rook's square names another landing square.
+    const int kd = (b.occ[b.side] & bit(to)) ? castled_king_sq(castling_right(b, from, to)) : to;
+    if ((captured & 7) == PAWN) key ^= z.piece_keys[to][captured];
+    return key ^ z.piece_keys[from][piece] ^ z.piece_keys[kd][piece];
+  }
   if ((captured & 7) == PAWN) key ^= z.piece_keys[to][captured];
-  if (type == KING) return key ^ z.piece_keys[from][piece] ^ z.piece_keys[to][piece];
   if (type != PAWN) return key;
   key ^= z.piece_keys[from][piece];
   if (move_promo(m)) return key;  // the pawn does not reach the destination as a pawn
@@ -96,50 +120,39 @@ void play_move(position_t& pos, move_t m, uint64_t key) {
   const int piece = b->squares[from], type = piece & 7;
   const int captured = b->squares[to];
 
-  int dmid = pst_mid[piece][to] - pst_mid[piece][from];
-  int dend = pst_end[piece][to] - pst_end[piece][from];
   // Saturates rather than wrapping: a long game without captures or pawn moves
   // must not look fresh to the fifty-move rule and the repetition scan.
   if (b->fifty_cnt < UINT8_MAX) ++b->fifty_cnt;
-
   b->ep = NO_SQ;
 
-  b->squares[from] = EMPTY;
-  b->squares[to] = static_cast<uint8_t>(piece);
-  b->c_flag &= rook_c_flag_mask[from];
-  b->occ[us] ^= bit(from) | bit(to);
-
-  if (captured != EMPTY) {
-    b->fifty_cnt = 0;
-    b->occ[us ^ 1] ^= bit(to);
-    b->piece_occ[captured & 7] ^= bit(to);
-    dmid += pst_mid[captured][to];
-    dend += pst_end[captured][to];
-    // Saturate: captures of promoted men could otherwise wrap the byte past 255.
-    const int phase = b->phase + piece_phase[captured & 7];
-    b->phase = static_cast<uint8_t>(phase < 255 ? phase : 255);
-    b->c_flag &= rook_c_flag_mask[to];
-  }
-
-  if (type == KING) {
-    b->k_sq[us] = static_cast<uint8_t>(to);
-    b->c_flag &= king_c_flag_mask[us];
-    if (to - from == 2 || to - from == -2) {
-      // Castling: the rook jumps to the square the king crossed. Its own
-      // piece-square values stay counted on its corner; the move earns CASTLING_BONUS.
-      const int r = castling_rook_corner(us, from, to), n = (from + to) / 2;
-      const int rp = b->squares[r];
-      b->squares[r] = EMPTY;
-      b->occ[rp >> 3] &= ~bit(r);
-      b->piece_occ[rp & 7] &= ~bit(r);
-      b->squares[n] = static_cast<uint8_t>(8 * us + ROOK);
-      b->occ[us] |= bit(n);
-      b->piece_occ[ROOK] |= bit(n);
-      b->occ[us ^ 1] &= ~bit(n);
-      dmid += CASTLING_BONUS;
-    }
+  int dmid, dend;
+  if (type == KING && castles(*b, from, to)) {
+    dmid = castle(*b, from, to, &dend);
   } else {
-    b->piece_occ[type] ^= bit(from) | bit(to);
+    dmid = pst_mid[piece][to] - pst_mid[piece][from];
+    dend = pst_end[piece][to] - pst_end[piece][from];
+    b->squares[from] = EMPTY;
+    b->squares[to] = static_cast<uint8_t>(piece);
+    if (b->c_flag) b->c_flag &= ~rights_lost_at(*b, from, to);
+    b->occ[us] ^= bit(from) | bit(to);
+
+    if (captured != EMPTY) {
+      b->fifty_cnt = 0;
+      b->occ[us ^ 1] ^= bit(to);
+      b->piece_occ[captured & 7] ^= bit(to);
+      dmid += pst_mid[captured][to];
+      dend += pst_end[captured][to];
+      // Saturate: captures of promoted men could otherwise wrap the byte past 255.
+      const int phase = b->phase + piece_phase[captured & 7];
+      b->phase = static_cast<uint8_t>(phase < 255 ? phase : 255);
+    }
+
+    if (type == KING) {
+      b->k_sq[us] = static_cast<uint8_t>(to);
+      b->c_flag &= ~colour_rights(us);
+    } else {
+      b->piece_occ[type] ^= bit(from) | bit(to);
+    }
   }
 
   if (type == PAWN) {

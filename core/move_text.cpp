@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/castling.h"
 #include "core/movegen.h"
 
 namespace varnok {
@@ -25,7 +26,18 @@ const char* move_to_str(move_t m) {
   return text;
 }
 
-move_t parse_legal_move(const board_t& b, const char* text, size_t length) {
+int text_destination(const board_t& b, move_t m, bool chess960) {
+  const int from = move_from(m), to = move_to(m);
+  if (!chess960 || from != b.k_sq[b.side] || !castles(b, from, to)) return to;
+  return b.castle_rook[castling_right(b, from, to)];
+}
+
+const char* move_to_str(const board_t& b, move_t m, bool chess960) {
+  const int to = text_destination(b, m, chess960);
+  return move_to_str((m & ~63) | to);
+}
+
+move_t parse_legal_move(const board_t& b, const char* text, size_t length, bool chess960) {
   if (length != 4 && length != 5) return 0;
   const int from = square_of(text[0], text[1]), to = square_of(text[2], text[3]);
   if (from == NO_SQ || to == NO_SQ) return 0;
@@ -39,7 +51,7 @@ move_t parse_legal_move(const board_t& b, const char* text, size_t length) {
   const int count = legal_moves(b, list);
   for (int i = 0; i < count; ++i) {
     const move_t m = list[i] & 0xffff & ~QUIET_MARK;
-    if (move_from(m) == from && move_to(m) == to && move_promo(m) == promo) return m;
+    if (move_from(m) == from && text_destination(b, m, chess960) == to && move_promo(m) == promo) return m;
   }
   return 0;
 }

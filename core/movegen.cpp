@@ -1,6 +1,7 @@
 #include "core/movegen.h"
 
 #include "core/attacks.h"
+#include "core/castling.h"
 #include "core/legality.h"
 #include "core/pawn_sets.h"
 

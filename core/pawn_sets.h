@@ -1,4 +1,4 @@
-// core/pawn_sets.h: set-wise pawn geometry, castling and the list writers
+// core/pawn_sets.h: set-wise pawn geometry and the list writers
 // shared by the move generators and perft (internal to core).
 #pragma once
 #include "core/attacks.h"
@@ -51,23 +51,6 @@ move_t* pawn_captures(uint64_t pawns, uint64_t targets, move_t* out, bool all_pr
     int to = pop_lsb(t);
     for (uint64_t from = pawns & _b_piece_area[8 * (c ^ 1)][to]; from;)
       out = add_promotions(out, pop_lsb(from), to, all_promotions);
-  }
-  return out;
-}
-
-// Castling moves of the side to move, king side first. Only the right and the
-// emptiness of the squares between king and rook are tested: a right exists
-// only while king and rook stand on their initial squares, and attacks are
-// left to legal_move.
-inline move_t* castling_moves(const board_t& b, move_t* out) {
-  if (!b.c_flag) return out;
-  const uint64_t all = b.occ[0] | b.occ[1];
-  if (b.side == WHITE) {
-    if ((b.c_flag & CASTLE_WK) && !(all & (bit(61) | bit(62)))) *out++ = make_move_code(60, 62);
-    if ((b.c_flag & CASTLE_WQ) && !(all & (bit(57) | bit(58) | bit(59)))) *out++ = make_move_code(60, 58);
-  } else {
-    if ((b.c_flag & CASTLE_BK) && !(all & (bit(5) | bit(6)))) *out++ = make_move_code(4, 6);
-    if ((b.c_flag & CASTLE_BQ) && !(all & (bit(1) | bit(2) | bit(3)))) *out++ = make_move_code(4, 2);
   }
   return out;
 }

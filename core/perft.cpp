@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/attacks.h"
+#include "core/castling.h"
 #include "core/checks_gen.h"
 #include "core/fen.h"
 #include "core/legality.h"

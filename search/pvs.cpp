@@ -256,7 +256,7 @@ int pvs(position_t& pos, node_type_t node, int alpha, int beta, int depth, int p
     make_move(pos, m, child_key);
     ++n;
     if (pv_node && main_thread) pv[ply + 1][0] = 0;
-    if (root && main_thread && search_settings.extended_info) report_current_move(m, root_lines.index + n);
+    if (root && main_thread && search_settings.extended_info) report_current_move(b, m, root_lines.index + n);
 
     int v;
     if (n == 1) {

@@ -130,12 +130,12 @@ void merge_interrupted_line_zero(int sel_depth) {
 // number and a mate line completed from the table.
 void report_line(position_t& pos, const root_line_t& l, int number) {
   if (search_settings.extended_info == 0) {
-    uci_info(l, 0);
+    uci_info(pos, l, 0);
     return;
   }
   root_line_t shown = l;
   complete_mate_line(pos, shown.moves, shown.score);
-  uci_info(shown, number);
+  uci_info(pos, shown, number);
 }
 
 // The info lines, once the search has a line to show (a root without legal

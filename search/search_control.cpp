@@ -46,11 +46,16 @@ move_t table_reply(position_t& pos, move_t best) {
   return reply;
 }
 
-void print_best_move(move_t best, move_t reply) {
+// The best move of pos's current state, and the reply to it, in the notation
+// of the search settings.
+void print_best_move(position_t& pos, move_t best, move_t reply) {
+  const bool chess960 = search_status.chess960 != 0;
   char best_text[8], reply_text[8];
-  std::strcpy(best_text, (best & MOVE_MASK) ? move_to_str(best) : "(none)");
+  std::strcpy(best_text, (best & MOVE_MASK) ? move_to_str(*pos.board, best, chess960) : "(none)");
   if (reply & MOVE_MASK) {
-    std::strcpy(reply_text, move_to_str(reply));
+    make_move_board_only(pos, best);
+    std::strcpy(reply_text, move_to_str(*pos.board, reply, chess960));
+    take_back_board(pos);
     print_line("bestmove %s ponder %s\n", best_text, reply_text);
   } else {
     print_line("bestmove %s\n", best_text);
@@ -77,13 +82,15 @@ void print_answer() {
   move_t best = pv[0][0], reply = pv[0][1];
   if ((reply & MOVE_MASK) == 0 && (best & MOVE_MASK) != 0)
     reply = table_reply(search_settings.thread_positions[0], best);
-  print_best_move(best, reply);
+  print_best_move(search_settings.thread_positions[0], best, reply);
 }
 
 void wait_for_search() {
   join_driver();
   wait_search_threads_idle();
 }
+
+bool search_handed_over() { return driver_running(); }
 
 void finish_search() {
   if (driver_running()) stop_command();
@@ -107,6 +114,7 @@ void start_search(const search_limits_t& limits) {
   for (move_t m : limits.root_moves)
     if (st.root_move_count < MAX_MOVES) st.root_moves[st.root_move_count++] = m;
   st.multi_pv = search_settings.multi_pv;
+  st.chess960 = search_settings.chess960;
   st.level = limits.level;
 
   prepare_search();

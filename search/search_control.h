@@ -57,6 +57,10 @@ void end_of_input();
 // be waited for until another thread stops it).
 void wait_for_search();
 
+// A search was started and has not been waited for since (finish_search,
+// wait_for_search): it may still be running.
+bool search_handed_over();
+
 // Stop and join the running search, if any, and wait until every search
 // thread has left it: for commands that must not overlap a search (thread
 // records, table size, new game).

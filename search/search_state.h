@@ -32,6 +32,7 @@ struct search_settings_t {
   int32_t move_overhead = 0;     // ms taken off the clock of the side to move before the budget
   int32_t extended_info = 0;     // info lines with seldepth, multipv, hashfull, currmove and
                                  // mate lines completed from the table
+  int32_t chess960 = 0;          // moves read and written in Chess960 notation (UCI_Chess960)
   position_t* position;          // the game position, owned by the command loop
   position_t* thread_positions;  // max_threads records; record i belongs to search thread i
   std::mutex mutex;              // the search mutex (see search_status_t)
@@ -80,6 +81,7 @@ struct search_status_t {
   int32_t root_move_count;  // moves in root_moves; 0 = every root move is searched
   int32_t multi_pv;         // root lines to report (the MultiPV option at "go")
   int32_t level;            // the level that chooses the move played (strength.h); 0 = full strength
+  int32_t chess960;         // moves written in Chess960 notation (the UCI_Chess960 option at "go")
   move_t root_moves[MAX_MOVES];
 };
 

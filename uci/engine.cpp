@@ -106,8 +106,27 @@ void set_hash_option(uint64_t megabytes) {
   draw_hash_keys(game_position(), calendar_key_seed());
 }
 
+namespace {
+
+bool hash_clear_due = false;  // Clear Hash came during a search (command loop only)
+
+}  // namespace
+
 void clear_hash_option() {
-  finish_search();  // the tables must not be cleared under a running search
+  // The tables must not be cleared under a running search, and the search is
+  // not to end for it: a pondering or infinite one answers only when told.
+  if (search_handed_over()) {
+    hash_clear_due = true;
+    return;
+  }
+  clear_hash_table();
+  clear_pawn_hash();
+}
+
+void clear_hash_when_due() {
+  if (!hash_clear_due) return;
+  hash_clear_due = false;
+  finish_search();
   clear_hash_table();
   clear_pawn_hash();
 }

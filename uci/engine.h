@@ -44,13 +44,19 @@ void set_threads_option(int n);
 // "hash=NMB", after an "info string" when the size could not be had.
 void set_hash_option(uint64_t megabytes);
 
-// "setoption name Clear Hash": finish the search, then empty the table and the
-// pawn hash; the keys stay.
+// "setoption name Clear Hash": empty the table and the pawn hash; the keys
+// stay. A search that is running goes on undisturbed (and answers only when
+// it would have): the tables are emptied once it is over, before the next
+// search begins (clear_hash_when_due).
 void clear_hash_option();
 
 // Empty the transposition table and draw new hash keys for `pos` from `seed`
 // (core/hash_keys.h); no search may run.
 void reset_hash_key(position_t& pos, unsigned seed);
+
+// Empty the tables if a Clear Hash came during the search before (finishing
+// that search first); "go" calls it before it starts the next one.
+void clear_hash_when_due();
 
 // The reset of "ucinewgame" and of the start-up: finish the search, clear the
 // game position, empty the table under keys drawn from key_seed, clear every

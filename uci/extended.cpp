@@ -1,6 +1,7 @@
 // uci/extended.cpp: the switches and the extended options.
 #include "uci/extended.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "core/output.h"
@@ -36,7 +37,43 @@ std::string extended_option_lines() {
          "\noption name UCI_LimitStrength type check default false"
          "\noption name UCI_Elo type spin default " +
          std::to_string(DEFAULT_LEVEL) + " min " + std::to_string(MIN_LEVEL) + " max " + std::to_string(MAX_LEVEL) +
-         "\n";
+         "\noption name UCI_Chess960 type check default false\n";
+}
+
+namespace {
+
+// The option names as the "uci" reply spells them.
+const char* const OPTION_NAMES[] = {"Hash",       "Threads",           "Ponder",  "MultiPV",     "Move Overhead",
+                                    "Clear Hash", "UCI_LimitStrength", "UCI_Elo", "UCI_Chess960"};
+
+// Does text begin with word, letters compared without regard to case?
+bool begins_with_any_case(const char* text, const char* word) {
+  for (; *word; ++text, ++word)
+    if (std::tolower(static_cast<unsigned char>(*text)) != std::tolower(static_cast<unsigned char>(*word)))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+std::string spelled_setoption(const char* line) {
+  std::string out(line);
+  const char* prefix = "setoption name ";
+  if (std::strncmp(line, prefix, std::strlen(prefix)) != 0) return out;
+  const char* name = line + std::strlen(prefix);
+  for (const char* known : OPTION_NAMES) {
+    if (!begins_with_any_case(name, known)) continue;
+    const size_t n = std::strlen(known);
+    const char after = name[n];
+    if (after != 0 && after != ' ' && after != '\n' && after != '\r') continue;
+    out.replace(std::strlen(prefix), n, known);
+    const size_t value_at = std::strlen(prefix) + n;
+    if (after == ' ' && begins_with_any_case(name + n + 1, "value") &&
+        (name[n + 6] == ' ' || name[n + 6] == '\n' || name[n + 6] == 0))
+      out.replace(value_at + 1, 5, "value");
+    break;
+  }
+  return out;
 }
 
 namespace {
@@ -58,6 +95,15 @@ bool number_text(const char* p) {
 void set_multi_pv_option(int n) {
   search_settings.multi_pv = clamped(n, 1, MAX_MULTI_PV);
   print_line("multipv=%d\n", search_settings.multi_pv);
+}
+
+void set_chess960_option(const char* value) {
+  const char* end = value;
+  while (*end && *end != ' ' && *end != '\n' && *end != '\r') ++end;
+  const std::string word(value, end);
+  if (word != "true" && word != "false") return;
+  search_settings.chess960 = word == "true";
+  print_line("uci_chess960=%d\n", search_settings.chess960);
 }
 
 void set_move_overhead_option(int ms) {

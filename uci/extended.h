@@ -1,6 +1,6 @@
 // uci/extended.h: the start-up switches, and the extended option set that
-// `varnok --extended` turns on: MultiPV, Move Overhead and Clear Hash in the
-// "uci" reply, and the info words GUIs show (seldepth, multipv, hashfull,
+// `varnok --extended` turns on: MultiPV, Move Overhead, Clear Hash and
+// UCI_Chess960 in the "uci" reply, option names matched without regard to case, and the info words GUIs show (seldepth, multipv, hashfull,
 // currmove, mate lines to the mate). Without the switch the engine offers none
 // of it and ignores those setoption lines as it ignores any unknown line.
 #pragma once
@@ -25,6 +25,18 @@ bool extended_options();
 
 // The option lines the extended "uci" reply adds after the plain ones.
 std::string extended_option_lines();
+
+// A "setoption name N value V" line with N (and the word value) in any case,
+// given back with the name spelled as the "uci" reply spells it, when N is one
+// of the engine's options; any other line as it is. For the extended engine:
+// UCI matches option names without regard to case, and GUIs rely on it.
+std::string spelled_setoption(const char* line);
+
+// "setoption name UCI_Chess960 value true|false": moves are read and written
+// in Chess960 notation (castling as the king taking its own rook) and FEN
+// castling fields in Shredder-FEN and X-FEN, from the next "position" and "go"
+// on; prints "uci_chess960=N". Any other value is ignored.
+void set_chess960_option(const char* value);
 
 // "setoption name MultiPV value n": 1 to MAX_MULTI_PV (clamped), from the next
 // "go" on; prints "multipv=N".

@@ -80,7 +80,7 @@ const go_keyword_t go_keywords[] = {
 void set_root_moves(const board_t& b, const std::vector<std::string>& words, search_limits_t& limits) {
   std::string left_out;
   for (const std::string& w : words) {
-    const move_t m = parse_legal_move(b, w.data(), w.size());
+    const move_t m = parse_legal_move(b, w.data(), w.size(), search_settings.chess960 != 0);
     if (!m)
       (left_out += ' ') += w;
     else if (limits.root_moves.size() < MAX_MOVES)
@@ -145,6 +145,7 @@ search_limits_t limits_of(const go_request_t& r, const board_t& b) {
 void go_command(const char* args) {
   // Before anything of this line is printed.
   finish_search();
+  clear_hash_when_due();
   const board_t& b = *game_position().board;
   start_search(limits_of(read_go_line(args, b.side), b));
 }

@@ -29,7 +29,7 @@ bool next_line(std::string& line);
 // thread hears it anyway; without threads this installs the poll of
 // search_settings, which carries out the lines that cannot wait (stop,
 // ponderhit, isready, quit) and ends the search for those that would end it in
-// the loop (go, ucinewgame, bench, the options that resize or clear the tables).
+// the loop (go, ucinewgame, bench, the options that resize the tables).
 void hear_input_during_searches();
 
 }  // namespace varnok

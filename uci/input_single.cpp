@@ -32,11 +32,11 @@ enum arrival_t { ARRIVAL_CARRIED_OUT, ARRIVAL_KEPT, ARRIVAL_ENDS_SEARCH };
 // stop, ponderhit, isready and quit (but a quit after the search has been told
 // to stop comes after its answer, as in the loop). A command that would end
 // the search before it begins (go, ucinewgame, bench, the options that resize
-// or clear what searches share) ends it now; it and the lines after it wait for
-// the answer, as the loop waits. Every other line waits too.
+// what searches share) ends it now; it and the lines after it wait for the
+// answer, as the loop waits. Every other line waits too (Clear Hash among
+// them: it clears once the search has answered).
 arrival_t carry_out_during_search(std::string_view line) {
-  for (const char* word : {"go", "ucinewgame", "bench", "setoption name Threads value", "setoption name Hash value",
-                           "setoption name Clear Hash"})
+  for (const char* word : {"go", "ucinewgame", "bench", "setoption name Threads value", "setoption name Hash value"})
     if (line.starts_with(word)) {
       stop_command();
       return ARRIVAL_ENDS_SEARCH;

@@ -1,15 +1,19 @@
 #include "uci/uci.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/attacks.h"
 #include "core/board_print.h"
 #include "core/clock.h"
 #include "core/fen.h"
+#include "core/move_text.h"
+#include "core/movegen.h"
 #include "core/output.h"
 #include "core/perft.h"
 #include "core/text.h"
@@ -40,8 +44,30 @@ bool command_matches(const char** cursor, const char* command) {
   return true;
 }
 
+// One info string line per line of the message.
 void report(const std::string& error) {
-  if (!error.empty()) print_line("info string %s\n", error.c_str());
+  for (size_t at = 0; at < error.size();) {
+    size_t end = error.find('\n', at);
+    if (end == std::string::npos) end = error.size();
+    print_line("info string %s\n", error.substr(at, end - at).c_str());
+    at = end + 1;
+  }
+}
+
+bool chess960() { return search_settings.chess960 != 0; }
+
+// "legalmoves": the legal moves of the current position in the notation of
+// the mode, in the order of their text, on one line.
+void legal_moves_command(const board_t& b) {
+  move_t list[MAX_MOVES];
+  const int count = legal_moves(b, list);
+  std::vector<std::string> texts;
+  texts.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) texts.emplace_back(move_to_str(b, list[i], chess960()));
+  std::sort(texts.begin(), texts.end());
+  std::string line = "legalmoves";
+  for (const std::string& t : texts) line += " " + t;
+  print_line("%s\n", line.c_str());
 }
 
 void set_start_position(position_t& pos) { read_fen(pos, initial_fen); }
@@ -91,6 +117,11 @@ command_result_t run_line(const char* input) {
     trimmed += '\n';
     input = trimmed.c_str();
   }
+  std::string spelled;
+  if (extended_options()) {
+    spelled = spelled_setoption(input);
+    input = spelled.c_str();
+  }
   const char* p = input;
   position_t& game = game_position();
   std::string error;
@@ -116,11 +147,11 @@ command_result_t run_line(const char* input) {
     new_game();
     set_start_position(game);
   } else if (command_matches(&p, "position fen")) {
-    ok = read_fen(game, p, &error) && error.empty();
+    ok = read_fen(game, p, &error, chess960()) && error.empty();
     report(error);
   } else if (command_matches(&p, "position startpos")) {
     set_start_position(game);
-    ok = apply_move_list(game, p, &error);
+    ok = apply_move_list(game, p, &error, chess960());
     report(error);
   } else if (command_matches(&p, "perft")) {
     ok = perft_command(game, p);
@@ -130,6 +161,9 @@ command_result_t run_line(const char* input) {
     ok = errors == 0;
   } else if (command_matches(&p, "print")) {
     print_board(*game.board);
+    if (chess960()) print_line("Fen: %s\n", fen_text(*game.board, true).c_str());
+  } else if (extended_options() && command_matches(&p, "legalmoves")) {
+    legal_moves_command(*game.board);
   } else if (command_matches(&p, "setoption name Hash value")) {
     const int64_t mb = read_value(p);
     ok = mb > 0;
@@ -149,6 +183,8 @@ command_result_t run_line(const char* input) {
     set_limit_strength_option(p);
   } else if (extended_options() && command_matches(&p, "setoption name UCI_Elo value")) {
     set_elo_option(p);
+  } else if (extended_options() && command_matches(&p, "setoption name UCI_Chess960 value")) {
+    set_chess960_option(p);
   } else if (command_matches(&p, "go")) {
     go_command(p);
   } else if (command_matches(&p, "bench")) {

@@ -66,13 +66,3 @@ TEST(Attacks, LinesBetweenSquares) {
   EXPECT_EQ(_b_line[sq("c4")][sq("c4")], 0u);
   EXPECT_EQ(_b_line[sq("a4")][sq("b4")], 0u);
 }
-
-TEST(Attacks, CastlingMasks) {
-  EXPECT_EQ(rook_c_flag_mask[sq("a8")], 11);
-  EXPECT_EQ(rook_c_flag_mask[sq("h8")], 7);
-  EXPECT_EQ(rook_c_flag_mask[sq("a1")], 14);
-  EXPECT_EQ(rook_c_flag_mask[sq("h1")], 13);
-  EXPECT_EQ(rook_c_flag_mask[sq("e1")], 15);
-  EXPECT_EQ(15 & king_c_flag_mask[WHITE], 12);
-  EXPECT_EQ(15 & king_c_flag_mask[BLACK], 3);
-}

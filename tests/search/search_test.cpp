@@ -150,6 +150,32 @@ TEST(Search, FixedDepthSearchIsDeterministic) {
   }
 }
 
+// The standard game read as a Chess960 position searches the same tree: the
+// same nodes at a fixed depth, the same best move but for its castling text.
+TEST(Search, StandardPositionsSearchAlikeReadAsChess960) {
+  const char* fens[] = {
+      "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - ",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - ",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - ",
+  };
+  for (const char* fen : fens) {
+    set_game(fen, 4321);
+    const std::string standard = run_go("depth 9");
+    const uint64_t nodes = search_nodes();
+    new_game(4321);
+    ASSERT_TRUE(read_fen(game_position(), fen, nullptr, true));
+    search_settings.chess960 = 1;
+    std::string chess960 = run_go("depth 9");
+    search_settings.chess960 = 0;
+    EXPECT_EQ(search_nodes(), nodes) << fen;
+    for (const auto& [from, to] :
+         {std::pair<const char*, const char*>{"e1h1", "e1g1"}, {"e1a1", "e1c1"}, {"e8h8", "e8g8"}, {"e8a8", "e8c8"}})
+      for (size_t at; (at = chess960.find(from)) != std::string::npos;) chess960.replace(at, 4, to);
+    const auto answer = [](const std::string& out) { return out.substr(out.rfind("bestmove")); };
+    EXPECT_EQ(answer(chess960), answer(standard)) << fen;
+  }
+}
+
 TEST(SearchControl, PonderSearchWaitsForPonderhit) {
   set_game(START);
   testing::internal::CaptureStdout();

@@ -144,24 +144,27 @@ TEST(Extended, UciReplyAddsItsOptionsAfterThePlainOnes) {
                             "option name Clear Hash type button",
                             "option name UCI_LimitStrength type check default false",
                             "option name UCI_Elo type spin default 1500 min 1350 max 2850",
+                            "option name UCI_Chess960 type check default false",
                             "uciok"};
   EXPECT_EQ(seen, expected);
   send(e, "quit\n");
   EXPECT_EQ(finish(e), 0);
 }
 
-// Values are read as the Threads value is: clamped into the range, echoed.
+// Values are read as the Threads value is: clamped into the range, echoed;
+// UCI_Chess960 takes true or false and ignores anything else.
 TEST(Extended, OptionValuesAreClampedAndEchoed) {
   engine_process_t e = extended_engine();
   send(e,
        "setoption name MultiPV value 0\nsetoption name MultiPV value 300\nsetoption name MultiPV value x\n"
        "setoption name MultiPV value 4\nsetoption name Move Overhead value -5\n"
        "setoption name Move Overhead value 99999\nsetoption name Move Overhead value 250\n"
-       "setoption name multipv value 3\nsetoption name Clear Hash\nisready\n");
+       "setoption name Clear Hash\nsetoption name UCI_Chess960 value yes\nsetoption name UCI_Chess960 value true\n"
+       "setoption name UCI_Chess960 value false\nisready\n");
   lines_t seen;
   ASSERT_TRUE(read_until(e, "readyok", nullptr, &seen));
   EXPECT_EQ(seen, (lines_t{"multipv=1", "multipv=256", "multipv=1", "multipv=4", "move overhead=0",
-                           "move overhead=5000", "move overhead=250", "readyok"}));
+                           "move overhead=5000", "move overhead=250", "uci_chess960=1", "uci_chess960=0", "readyok"}));
   send(e, "quit\n");
   EXPECT_EQ(finish(e), 0);
 }
@@ -306,18 +309,44 @@ TEST(Extended, SeldepthAndHashfull) {
 
 // Clear Hash while a search runs: the search answers first (the emptying
 // itself is tested in process, SearchControl.ClearHashEmptiesBothTables).
-TEST(Extended, ClearHashFinishesTheRunningSearchFirst) {
+TEST(Extended, ClearHashLetsTheRunningSearchGoOn) {
   engine_process_t e = extended_engine();
-  send(e, "position fen " + std::string(MIDDLEGAME) + "\ngo infinite\n");
-  std::string line;
-  ASSERT_TRUE(read_until(e, "info depth 3 ", &line));
-  send(e, "setoption name Clear Hash\nisready\n");
-  lines_t seen;
-  ASSERT_TRUE(read_until(e, "readyok", nullptr, &seen, 5000));
-  EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const std::string& l) { return l.rfind("bestmove ", 0) == 0; }),
-            1);
+  for (const char* go : {"go infinite", "go ponder wtime 100000 btime 100000"}) {
+    send(e, "position fen " + std::string(MIDDLEGAME) + "\n" + go + "\n");
+    std::string line;
+    ASSERT_TRUE(read_until(e, "info depth 3 ", &line));
+    send(e, "setoption name Clear Hash\nisready\n");
+    lines_t seen;
+    ASSERT_TRUE(read_until(e, "readyok", nullptr, &seen, 5000));
+    for (const auto& l : seen) EXPECT_EQ(l.rfind("bestmove", 0), std::string::npos) << go << ": " << l;
+    send(e, "stop\n");
+    ASSERT_TRUE(read_until(e, "bestmove", nullptr, nullptr, 5000));
+  }
   send(e, "quit\n");
   EXPECT_EQ(finish(e), 0);
+}
+
+// The table is emptied once the search it came during is over, before the
+// next: searched again, a position costs about as much as the first time,
+// where a table kept warm from the first search saves most of it.
+TEST(Extended, ClearHashDuringASearchEmptiesTheTableForTheNext) {
+  // The nodes of two searches of the same position; `during` is sent right after the first go.
+  auto nodes_of = [](const std::string& during) {
+    engine_process_t e = extended_engine();
+    std::vector<long long> nodes;
+    for (int i = 0; i < 2; ++i) {
+      lines_t seen;
+      search(e, "position fen " + std::string(MIDDLEGAME) + "\ngo depth 10\n" + (i == 0 ? during : ""), &seen);
+      const auto infos = infos_of(seen);
+      nodes.push_back(infos.empty() ? 0 : infos.back().nodes);
+    }
+    send(e, "quit\n");
+    EXPECT_EQ(finish(e), 0);
+    return nodes;
+  };
+  const auto warm = nodes_of(""), cleared = nodes_of("setoption name Clear Hash\n");
+  EXPECT_LT(warm[1] * 2, warm[0]);
+  EXPECT_GT(cleared[1] * 2, cleared[0]);
 }
 
 // After a second of search the root move being searched is announced.
