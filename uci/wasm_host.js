@@ -38,6 +38,10 @@
 // and the thread talks with the engine's worker through its port (see
 // uci/wasm_thread_host.js).
 //
+// A browser's worker has no command line: the host gives the engine's
+// command-line words in its address too, one &arg=word each (varnok.js#arg=--extended,
+// for the build without threads as well).
+//
 // The build without threads (varnok-single.js) runs on the event loop's own
 // thread and lets it run now and then; it cannot be called meanwhile, so the
 // input is kept here (Module.keepInput) until the engine takes it
@@ -60,6 +64,7 @@
       return dir + path;
     };
   }
+  if (given && !engineThread && given.has('arg')) Module['arguments'] = given.getAll('arg');
   const hosted = new Map();  // id: the stand-in of a worker the host started
   let lastId = 0;
 

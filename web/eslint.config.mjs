@@ -10,8 +10,4 @@ export default [
   {
     languageOptions: { ecmaVersion: 2022, sourceType: "module", globals: { ...globals.browser, ...globals.node } },
   },
-  {
-    files: ["web/src/extended/*.js"],
-    languageOptions: { sourceType: "script", globals: globals.worker },
-  },
 ];

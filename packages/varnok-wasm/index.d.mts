@@ -10,7 +10,10 @@ export interface EngineOptions {
    * bundlers copy (Vite, webpack) or which lie beside the bundle (esbuild).
    */
   url?: string | URL;
-  /** Under node: command-line words, as for `varnok bench`; the engine runs that one command and ends. */
+  /**
+   * The engine's command-line words, in a browser as under node: `["--extended"]` offers the extended options (MultiPV,
+   * UCI_Elo, ...) in the `uci` reply; a command such as `["bench"]` or `["perft", "4"]` runs that one command and ends.
+   */
   args?: string[];
   /** Receives the engine's error output, line by line. */
   onStderr?: (line: string) => void;

@@ -51,10 +51,13 @@ function besideUrl(engine) {
 
 // The engine's worker, and the workers of its threads, which the page starts
 // on its behalf (a worker that starts workers hangs now and then in Firefox).
-function startWorker(files, single) {
+// The worker's address tells it where its binary lies and its command line.
+function startWorker(files, single, args) {
   const address = new URL(single ? files.singleEngine : files.engine);
-  const wasm = single ? files.singleWasm : files.wasm;
-  address.hash = new URLSearchParams(single ? { wasm } : { host: "threads", wasm }).toString();
+  const words = new URLSearchParams(single ? {} : { host: "threads" });
+  words.set("wasm", single ? files.singleWasm : files.wasm);
+  for (const arg of args) words.append("arg", arg);
+  address.hash = words.toString();
   const worker = new Worker(address);
   const threads = new Map();
   const startThread = (id) => {
@@ -102,5 +105,6 @@ export async function createEngine(options = {}) {
   const single = options.single === true || !threadsSupported();
   const threads = single ? 1 : clampThreads(options.threads ?? 1);
   const files = options.url ? besideUrl(new URL(options.url, globalThis.location?.href)) : besideModule();
-  return connect(startWorker(files, single), threads, options.onStderr);
+  const args = (options.args || []).map(String);
+  return connect(startWorker(files, single, args), threads, options.onStderr);
 }

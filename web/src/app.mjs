@@ -19,8 +19,8 @@ import { engineSupported, threadsSupported } from "./varnok/index.mjs";
 const SCORE_GO = "go movetime 300"; // the graph's score after a move nobody plays against
 const ANALYSIS_UPDATE_MS = 100;
 const CLOCK_TICK_MS = 100;
-// The engine with --extended (MultiPV, levels), started by the workers in extended/.
-const ENGINE_URL = new URL("./extended/varnok.js", import.meta.url);
+// The engine's command line: --extended offers MultiPV and the levels.
+const ENGINE_ARGS = ["--extended"];
 const opened = performance.now();
 
 const $ = (id) => document.getElementById(id);
@@ -601,7 +601,7 @@ async function startEngine() {
   try {
     session = await EngineSession.start({
       threads: Number(ui.threads.value),
-      url: ENGINE_URL,
+      args: ENGINE_ARGS,
       onExit: (status) => {
         state.engine = "stopped";
         state.engineText = `The engine stopped (status ${status})`;

@@ -49,8 +49,8 @@ export class EngineSession {
     );
   }
 
-  static async start({ threads = 1, url, onExit } = {}) {
-    const engine = await createEngine({ threads, url });
+  static async start({ threads = 1, args, onExit } = {}) {
+    const engine = await createEngine({ threads, args });
     const session = new EngineSession(engine, { onExit });
     const reply = await session.command(["uci"], (l) => l === "uciok");
     for (const l of reply) {

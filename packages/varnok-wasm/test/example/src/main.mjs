@@ -1,9 +1,11 @@
 // The package as a web developer uses it: import it, start the engine, search.
-// The test reads the outcome from the body's data attributes.
+// The test reads the outcome from the body's data attributes and the output;
+// the page's address may give the engine's command line (?arg=--extended).
 import { createEngine, threadsSupported } from "varnok-wasm";
 
 const out = document.getElementById("out");
-createEngine({ threads: threadsSupported() ? 2 : 1 })
+const args = new URLSearchParams(location.search).getAll("arg");
+createEngine({ threads: threadsSupported() ? 2 : 1, args })
   .then((engine) => {
     document.body.dataset.threads = String(engine.threads);
     engine.addListener((line) => {
