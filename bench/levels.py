@@ -84,6 +84,16 @@ def score_of(tags, name):
     return 1.0 if white_won == (tags["White"] == name) else 0.0
 
 
+def elo_text(points):
+    """The Elo difference with its 95% error as text; "+inf"/"-inf" when every game was won or lost."""
+    if not points:
+        return "-"
+    mean = sum(points) / len(points)
+    if mean in (0, 1):
+        return "+inf" if mean == 1 else "-inf"
+    return "%+.0f +/- %.0f" % elo_with_error(points)
+
+
 def elo_with_error(points):
     """Elo difference and its 95% error from per-game points (trinomial variance)."""
     n = len(points)
@@ -99,33 +109,36 @@ def elo_with_error(points):
 
 
 def table_of(pgn, name):
-    points, faults = [], {"time forfeit": 0, "illegal move": 0, "crash": 0}
+    """Points of `name` per game, and the faults of each side: [name's, the opponent's]."""
+    points, faults = [], {"time forfeit": [0, 0], "illegal move": [0, 0], "crash": [0, 0], "played": []}
     if not os.path.exists(pgn):
         return points, faults
     for tags, _ in games_of(pgn):
-        points.append(score_of(tags, name))
+        p = score_of(tags, name)
+        points.append(p)
         term = tags.get("Termination", "")
-        if "time" in term:
-            faults["time forfeit"] += 1
-        elif "illegal" in term:
-            faults["illegal move"] += 1
-        elif "stall" in term or "disconnect" in term:
-            faults["crash"] += 1
+        kind = ("time forfeit" if "time" in term else "illegal move" if "illegal" in term else
+                "crash" if "stall" in term or "disconnect" in term else None)
+        if kind:
+            faults[kind][0 if p == 0 else 1] += 1
+        else:
+            faults["played"].append(p)  # the games no fault ended
     return points, faults
 
 
 def print_table(rows, title):
-    print(title)
-    print("| level | games | score | Elo diff (95%) | W / D / L | time forfeits | illegal moves | crashes |")
-    print("|---|---|---|---|---|---|---|---|")
+    side = lambda f: f"{f[0]} + {f[1]}"
+    print(title + " (faults: the first engine's + the opponent's):")
+    print("| level | games | score | Elo diff (95%) | W / D / L | time losses | illegal moves | crashes "
+          "| Elo diff without the games a fault ended |")
+    print("|---|---|---|---|---|---|---|---|---|")
     for label, points, faults in rows:
         if not points:
             continue
         w, d = sum(p == 1 for p in points), sum(p == 0.5 for p in points)
-        elo, err = elo_with_error(points)
-        print(f"| {label} | {len(points)} | {100 * sum(points) / len(points):.1f} % | {elo:+.0f} +/- {err:.0f} | "
-              f"{w} / {d} / {len(points) - w - d} | {faults['time forfeit']} | {faults['illegal move']} | "
-              f"{faults['crash']} |")
+        print(f"| {label} | {len(points)} | {100 * sum(points) / len(points):.1f} % | {elo_text(points)} | "
+              f"{w} / {d} / {len(points) - w - d} | {side(faults['time forfeit'])} | {side(faults['illegal move'])} | "
+              f"{side(faults['crash'])} | {elo_text(faults['played'])} |")
     sys.stdout.flush()
 
 
@@ -137,7 +150,7 @@ def match(args):
         if not args.table_only:
             run_fastchess(varnok_engine(args.engine, elo, "Varnok"), stockfish_engine(elo), pgn, args)
         rows.append((str(elo), *table_of(pgn, "Varnok")))
-    print_table(rows, f"Varnok against Stockfish at the same UCI_Elo, {args.tc}, Varnok's score:")
+    print_table(rows, f"Varnok against Stockfish at the same UCI_Elo, {args.tc}, Varnok's score")
 
 
 def monotone(args):
@@ -149,7 +162,7 @@ def monotone(args):
         if not args.table_only:
             run_fastchess(varnok_engine(args.engine, high, "High"), varnok_engine(args.engine, low, "Low"), pgn, args)
         rows.append((f"{high} vs {low}", *table_of(pgn, "High")))
-    print_table(rows, f"Varnok's levels against each other, {args.tc}, the higher level's score:")
+    print_table(rows, f"Varnok's levels against each other, {args.tc}, the higher level's score")
 
 
 class Judge:
