@@ -18,10 +18,11 @@
 #                                    its libraries from npm (web/package-lock.json); serve it
 #                                    with `node web/serve.mjs [port]`
 #   make release                     what users download, in release/: Linux x86-64 (plain and
-#                                    POPCNT), Linux ARM64, Windows x86-64 (plain and POPCNT) and
-#                                    the WebAssembly files with the npm package, each checked
-#                                    under wine, qemu or node (tests/platform_test.py), with
-#                                    SHA256SUMS
+#                                    POPCNT), Linux ARM64, Linux 32-bit ARM (armhf), Windows
+#                                    x86-64 (plain and POPCNT) and the WebAssembly files with the
+#                                    npm package, each checked under wine, qemu or node
+#                                    (tests/platform_test.py), with SHA256SUMS; then
+#   make release-again               builds them once more and compares them with SHA256SUMS
 #   make pgo                         profile-guided: instrumented build, `bench` for the
 #                                    profile, then the final build (takes EXE=, CXX=, POPCNT=1)
 #   make clean                       remove the objects and the binary
@@ -54,6 +55,9 @@ LIBS = -pthread
 # libwinpthread), only those of Windows itself.
 ifeq ($(IS_WINDOWS),1)
   LIBS += -static
+  # No link time in the file's header (nor in its checksum): the same sources
+  # and compiler give the same bytes.
+  LIBS += -Wl,--no-insert-timestamp
 endif
 
 # Link-time optimisation: the hot calls cross source files (search, move
@@ -70,6 +74,14 @@ VARIANT := $(subst /,_,$(CXX))
 ifeq ($(POPCNT),1)
   OPTIMIZE += $(if $(IS_X86),-mpopcnt) -DVARNOK_POPCNT=1
   VARIANT := $(VARIANT)-popcnt
+endif
+
+# A POPCNT release file names the file to take on a processor without the
+# instruction (FALLBACK_FILE, set by the release target); its objects are kept
+# apart from those of other builds.
+ifneq ($(FALLBACK_FILE),)
+  OPTIMIZE += -DVARNOK_FALLBACK_FILE='"$(FALLBACK_FILE)"'
+  VARIANT := $(VARIANT)-release
 endif
 
 # Profile-guided phases, set by the pgo target: generate, then use. Both phases
@@ -198,39 +210,68 @@ web: package
 
 # Release files. The Linux ones are linked statically too, so that they run
 # on any distribution; ARM64 ships the POPCNT build (CNT is part of Advanced
-# SIMD, which Linux on ARM64 takes for granted). Each is checked on its
-# platform: the bench count, a UCI session and the answers to bad input.
+# SIMD, which Linux on ARM64 takes for granted), 32-bit ARM (armhf: Raspberry
+# Pi OS 32-bit) the plain one. Each is checked on its platform: the bench
+# count, a UCI session and the answers to bad input. A POPCNT file names the
+# plain one in its refusal. The same commit and compilers give the same bytes
+# (release-again checks it).
 RELEASE := release/varnok-$(VERSION)
 WINDOWS_CXX ?= x86_64-w64-mingw32-g++-posix
 ARM64_CXX ?= aarch64-linux-gnu-g++
+ARMHF_CXX ?= arm-linux-gnueabihf-g++
 WINE ?= $(firstword $(wildcard /usr/lib/wine/wine64) wine)
 QEMU_ARM64 ?= qemu-aarch64
+QEMU_ARMHF ?= qemu-arm
 CHECK = python3 tests/platform_test.py --reference $(RELEASE)-linux-x86-64 --
+FALLBACK = FALLBACK_FILE=$(notdir $(RELEASE))-$(1)
+# The archive's entries in name order, with the time of the commit (or of 1
+# January 1970 outside a git checkout) and no owner, and gzip without a time.
+SOURCE_TIME := $(or $(shell git log -1 --format=%ct 2>/dev/null),0)
+TAR_SAME = tar --sort=name --mtime=@$(SOURCE_TIME) --owner=0 --group=0 --numeric-owner --mode=a+rX,go-w
+# wine keeps its prefix (its Windows folders and registry) in the build folder.
+release-checks release-again: export WINEPREFIX := $(abspath build-make/wine)
 
 release:
-	rm -rf release build-make/wasm build-make/wasm-single $(WASM_FILES)
+	rm -rf release build-make/wasm build-make/wasm-single build-make/*-release $(WASM_FILES)
 	mkdir -p release
-	$(MAKE) EXE=$(RELEASE)-linux-x86-64 CXX=g++ LDFLAGS=-static
-	$(MAKE) EXE=$(RELEASE)-linux-x86-64-popcnt CXX=g++ POPCNT=1 LDFLAGS=-static
-	$(MAKE) EXE=$(RELEASE)-linux-arm64 CXX=$(ARM64_CXX) POPCNT=1 LDFLAGS=-static
-	$(MAKE) EXE=$(RELEASE)-windows-x86-64.exe CXX=$(WINDOWS_CXX)
-	$(MAKE) EXE=$(RELEASE)-windows-x86-64-popcnt.exe CXX=$(WINDOWS_CXX) POPCNT=1
-	$(MAKE) wasm
-	mkdir -p $(RELEASE)-wasm
-	cp $(WASM_FILES) LICENSE $(RELEASE)-wasm/
-	$(MAKE) package
-	tar -C release -czf $(RELEASE)-wasm.tar.gz varnok-$(VERSION)-wasm
+	$(MAKE) release-files
 	$(MAKE) --output-sync=target release-checks
 	rm -rf $(RELEASE)-wasm
 	cd release && sha256sum varnok-* > SHA256SUMS
 	ls -l release
+
+.PHONY: release-files release-again
+release-files:
+	$(MAKE) EXE=$(RELEASE)-linux-x86-64 CXX=g++ LDFLAGS=-static
+	$(MAKE) EXE=$(RELEASE)-linux-x86-64-popcnt CXX=g++ POPCNT=1 LDFLAGS=-static $(call FALLBACK,linux-x86-64)
+	$(MAKE) EXE=$(RELEASE)-linux-arm64 CXX=$(ARM64_CXX) POPCNT=1 LDFLAGS=-static
+	$(MAKE) EXE=$(RELEASE)-linux-armhf CXX=$(ARMHF_CXX) LDFLAGS=-static
+	$(MAKE) EXE=$(RELEASE)-windows-x86-64.exe CXX=$(WINDOWS_CXX)
+	$(MAKE) EXE=$(RELEASE)-windows-x86-64-popcnt.exe CXX=$(WINDOWS_CXX) POPCNT=1 \
+	  $(call FALLBACK,windows-x86-64.exe)
+	$(MAKE) wasm
+	rm -rf $(RELEASE)-wasm
+	mkdir -p $(RELEASE)-wasm
+	cp $(WASM_FILES) LICENSE $(RELEASE)-wasm/
+	$(MAKE) package
+	$(TAR_SAME) -C release -cf - varnok-$(VERSION)-wasm | gzip -n -9 > $(RELEASE)-wasm.tar.gz
+
+# The release files once more from the same objects: every link again (where
+# link-time optimisation compiles and a time stamp would be written), the
+# archive and the package packed again; then every file compared with
+# SHA256SUMS.
+release-again:
+	rm -f release/varnok-* $(WASM_FILES)
+	$(MAKE) release-files
+	rm -rf $(RELEASE)-wasm
+	cd release && sha256sum -c SHA256SUMS
 
 # The checks of the release files, independent of each other (make -j runs
 # them side by side; each prints its lines when it is done). The two Windows
 # checks run one after the other: two engines ending at once under one wine
 # server come back killed now and then (status -9), which Windows itself
 # does not do.
-RELEASE_CHECKS := check-linux check-linux-popcnt check-arm64 check-windows check-wasm check-wasm-single
+RELEASE_CHECKS := check-linux check-linux-popcnt check-arm64 check-armhf check-windows check-wasm check-wasm-single
 .PHONY: release-checks $(RELEASE_CHECKS)
 release-checks: $(RELEASE_CHECKS)
 check-linux:
@@ -239,6 +280,8 @@ check-linux-popcnt:
 	$(CHECK) $(RELEASE)-linux-x86-64-popcnt
 check-arm64:
 	$(CHECK) $(QEMU_ARM64) $(RELEASE)-linux-arm64
+check-armhf:
+	$(CHECK) $(QEMU_ARMHF) $(RELEASE)-linux-armhf
 check-windows:
 	WINEDEBUG=-all $(CHECK) $(WINE) $(RELEASE)-windows-x86-64.exe
 	WINEDEBUG=-all $(CHECK) $(WINE) $(RELEASE)-windows-x86-64-popcnt.exe

@@ -10,9 +10,16 @@ namespace varnok {
 
 namespace {
 
+// A release build knows the name of the file built without the instruction
+// (VARNOK_FALLBACK_FILE, from make release).
+#ifdef VARNOK_FALLBACK_FILE
+constexpr const char* FALLBACK = VARNOK_FALLBACK_FILE;
+#else
+constexpr const char* FALLBACK = "the NO-POPCNT build";
+#endif
+
 [[maybe_unused]] void say_missing(const char* instruction) {
-  std::printf("This POPCNT build of Varnok needs a processor with the %s instruction; use the NO-POPCNT build\n",
-              instruction);
+  std::printf("This POPCNT build of Varnok needs a processor with the %s instruction; use %s\n", instruction, FALLBACK);
   std::fflush(stdout);
 }
 

@@ -4,6 +4,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #elif defined(_WIN32)
 #include <malloc.h>
 
@@ -50,7 +51,7 @@ void* allocate_aligned(uint64_t bytes, uint64_t align) {
 
 // A block of large pages starts its own allocation; one of _aligned_malloc
 // lies past the heap's header and the stored pointer, never at the start.
-void free_aligned(void* p) {
+void free_aligned(void* p, uint64_t) {
   if (!p) return;
   MEMORY_BASIC_INFORMATION info;
   if (VirtualQuery(p, &info, sizeof info) && info.AllocationBase == p)
@@ -70,9 +71,51 @@ void advise_large_pages(void* p, uint64_t bytes) {
 #endif
 }
 
+#ifdef __linux__
+
+namespace {
+
+uint64_t whole_pages(uint64_t bytes) {
+  const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page * page;
+}
+
+}  // namespace
+
+// Mapped with room to align the start, then the unaligned head and the tail
+// beyond the block unmapped again. (A heap that cannot grow may instead keep
+// a reservation of its own after a refused request, and a block as large as a
+// table is mapped anyway.)
+void* allocate_aligned(uint64_t bytes, uint64_t align) {
+  const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  bytes = whole_pages(bytes);
+  const uint64_t slack = align > page ? align - page : 0;
+  if (bytes == 0 || bytes > SIZE_MAX - slack) return nullptr;
+  void* raw = mmap(nullptr, bytes + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED && align == LARGE_PAGE) {
+    // No room for the slack: ordinary pages do as well, only slower.
+    raw = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return raw == MAP_FAILED ? nullptr : raw;
+  }
+  if (raw == MAP_FAILED) return nullptr;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(raw), aligned = (start + align - 1) & ~(align - 1);
+  if (aligned > start) munmap(raw, aligned - start);
+  if (const uintptr_t end = start + bytes + slack; end > aligned + bytes)
+    munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+  return reinterpret_cast<void*>(aligned);
+}
+
+void free_aligned(void* p, uint64_t bytes) {
+  if (p) munmap(p, whole_pages(bytes));
+}
+
+#else
+
 void* allocate_aligned(uint64_t bytes, uint64_t align) { return std::aligned_alloc(align, bytes); }
 
-void free_aligned(void* p) { std::free(p); }
+void free_aligned(void* p, uint64_t) { std::free(p); }
+
+#endif
 
 #endif
 

@@ -23,17 +23,28 @@ void advise_large_pages(void* p, uint64_t bytes);
 
 // `bytes` (a whole multiple of `align`, a power of two) aligned to `align`;
 // on large pages where the system gives them when `align` is LARGE_PAGE.
-// nullptr when the memory cannot be had. Give it back with free_aligned.
+// nullptr when the memory cannot be had, and then nothing stays reserved. On
+// Linux the block is mapped on its own (zero pages until first written) and
+// given back to the system whole when freed, so that a later request can have
+// the same room; there a LARGE_PAGE alignment that leaves no room for the
+// slack of aligning gives a block on ordinary pages instead (large pages only
+// make it faster). Give it back with free_aligned and the same `bytes`.
 void* allocate_aligned(uint64_t bytes, uint64_t align);
-void free_aligned(void* p);
+void free_aligned(void* p, uint64_t bytes);
+
+// The bytes allocate_zeroed takes for n objects of `object_bytes` aligned to `align`.
+inline uint64_t aligned_bytes(uint64_t n, uint64_t object_bytes, uint64_t align) {
+  return (n * object_bytes + align - 1) / align * align;
+}
 
 // Value-initialised (zeroed) storage for n objects of T, aligned to `align`
 // (a power of two) and rounded up to a whole multiple of it; with the
 // alignment of a large page it asks for large pages too. nullptr when the
-// memory cannot be had. T must need no destruction: give it back with free_aligned.
+// memory cannot be had. T must need no destruction: give it back with
+// free_aligned(p, aligned_bytes(n, sizeof(T), align)).
 template <typename T>
 T* allocate_zeroed(uint64_t n, uint64_t align = LARGE_PAGE) {
-  const uint64_t bytes = (n * sizeof(T) + align - 1) / align * align;
+  const uint64_t bytes = aligned_bytes(n, sizeof(T), align);
   if (bytes > SIZE_MAX) return nullptr;  // more than a 32-bit address space (WebAssembly) holds
   void* raw = allocate_aligned(bytes, align);
   if (!raw) return nullptr;

@@ -24,6 +24,13 @@
 
 namespace varnok {
 
+// Run work(part, parts) for every part 0 .. parts - 1 at once: part 0 on the
+// calling thread, the others on threads started for it (a part whose thread
+// cannot be started runs on the calling thread; in the build without threads,
+// every part does), and return when all are done. For the command loop's bulk
+// work between searches, such as clearing the table.
+void run_in_parallel(int parts, void (*work)(int part, int parts));
+
 // What a search thread runs for each search, on its own record: the root's
 // iterative deepening (search/root.h), handed in at start-up so that the
 // threads need not know the search they run.
@@ -34,9 +41,15 @@ using search_entry_t = void (*)(position_t* record);
 bool start_main_search_thread(search_entry_t entry);
 
 // End the helper threads (the caller has made sure none is in a search) and
-// start helpers for records 1 to n - 1, as many as can be created. Returns the
+// start helpers for records 1 to n - 1, as many as can be created; when as
+// many run already, they stay. Returns the
 // number of search threads running: 1 + the helpers started.
 int start_search_threads(int n);
+
+// End every search thread, the main search thread too, once every one has
+// left the last search: the last thing before the process ends on "quit". Wine, for one, now
+// and then kills a Windows process that ends while its threads run.
+void end_search_threads();
 
 // Wake the main search thread for a new search; the records are prepared.
 // Helpers 1 to `helpers` take part in it (once released), the others sit it out.

@@ -21,6 +21,12 @@ bool start_main_search_thread(search_entry_t entry) {
 
 int start_search_threads(int) { return search_thread_count(); }
 
+void end_search_threads() {}
+
+void run_in_parallel(int parts, void (*work)(int part, int parts)) {
+  for (int i = 0; i < parts; ++i) work(i, parts);
+}
+
 void begin_search_threads(int) { main_entry(&search_settings.thread_positions[0]); }
 
 void release_helpers() {}

@@ -34,6 +34,8 @@ struct pool_t {
   std::atomic<bool> quit{false};                      // the helpers are to end
   int32_t first_search_id = 0, first_helpers_id = 0;  // the words when the threads were started
   search_entry_t entry = nullptr;                     // what each thread runs per search; set before the first starts
+  bool main_started = false;                          // the main search thread is a thread of its own
+  bool main_quits = false;                            // the main search thread ends with the helpers
 };
 
 pool_t pool;
@@ -47,7 +49,7 @@ void* run_search_thread(void* arg) {
   for (;;) {
     word.wait(last, std::memory_order_acquire);
     last = word.load(std::memory_order_acquire);
-    if (i > 0 && pool.quit.load(std::memory_order_acquire)) break;
+    if (pool.quit.load(std::memory_order_acquire) && (i > 0 || pool.main_quits)) break;
     if (i > pool.helpers_in.load(std::memory_order_relaxed)) continue;  // sits this search out
     pool.entry(&search_settings.thread_positions[i]);
     if (pool.busy.fetch_sub(1, std::memory_order_acq_rel) == 1) pool.busy.notify_all();
@@ -70,24 +72,68 @@ bool start_search_thread(int i) {
   return start_thread(pool.handles[i], run_search_thread, reinterpret_cast<void*>(intptr_t(i)), SEARCH_STACK_BYTES);
 }
 
+struct part_t {
+  void (*work)(int part, int parts);
+  int part, parts;
+};
+
+void* run_part(void* arg) {
+  const part_t& p = *static_cast<const part_t*>(arg);
+  p.work(p.part, p.parts);
+  return nullptr;
+}
+
 }  // namespace
+
+void run_in_parallel(int parts, void (*work)(int part, int parts)) {
+  if (parts > MAX_THREADS) parts = MAX_THREADS;
+  part_t args[MAX_THREADS];
+  pthread_t handles[MAX_THREADS];
+  bool started[MAX_THREADS] = {};
+  for (int i = 1; i < parts; ++i) {
+    args[i] = {work, i, parts};
+    started[i] = start_thread(handles[i], run_part, &args[i], SMALL_STACK_BYTES);
+  }
+  work(0, parts);
+  for (int i = 1; i < parts; ++i) {
+    if (started[i])
+      pthread_join(handles[i], nullptr);
+    else
+      work(i, parts);
+  }
+}
 
 bool start_main_search_thread(search_entry_t entry) {
   if (pool.count > 0) return true;
   pool.entry = entry;
   pool.first_search_id = pool.search_id.load(std::memory_order_relaxed);
   if (!start_search_thread(0)) return false;
+  pool.main_started = true;
   pool.count = 1;
   return true;
 }
 
 int start_search_threads(int n) {
-  end_helpers();
   if (pool.count == 0) return 0;  // no main search thread: start-up failed
-  pool.first_helpers_id = pool.helpers_id.load(std::memory_order_relaxed);
   const int most = n < startable_threads ? n : startable_threads;
+  if (most == pool.count) return pool.count;  // the helpers running stay
+  end_helpers();
+  pool.first_helpers_id = pool.helpers_id.load(std::memory_order_relaxed);
   while (pool.count < most && start_search_thread(pool.count)) ++pool.count;
   return pool.count;
+}
+
+void end_search_threads() {
+  wait_search_threads_idle();
+  end_helpers();
+  if (!pool.main_started) return;
+  pool.main_quits = true;
+  pool.quit.store(true, std::memory_order_release);
+  pool.search_id.fetch_add(1, std::memory_order_release);
+  pool.search_id.notify_all();
+  pthread_join(pool.handles[0], nullptr);
+  pool.main_started = false;
+  pool.count = 0;
 }
 
 void begin_search_threads(int helpers) {

@@ -11,9 +11,12 @@ struct thread_count_t {
   int got;     // the records allocated: wanted, or fewer when memory ran out (0: not even one)
 };
 
-// Re-create the records for n threads (clamped to 1..MAX_THREADS), every one
-// cleared. When they cannot be allocated, halved counts are tried down to one;
-// with none at all, max_threads is 0 and the caller cannot go on.
+// Records for n threads (clamped to 1..MAX_THREADS), every one cleared. The
+// records held are kept for the same count, and until new ones have been had:
+// when more cannot be allocated, halved counts are tried down to the count
+// held, which stays (at start-up down to one; with none at all, max_threads
+// is 0 and the caller cannot go on); a smaller count that cannot have a block
+// of its own uses part of the one held.
 thread_count_t resize_thread_records(int n);
 
 // Clear every thread record (history, killers, counter moves, boards).

@@ -2,9 +2,12 @@
 #include "search/tt.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "core/large_pages.h"
 #include "core/legality.h"
+#include "search/search_state.h"
+#include "search/search_threads.h"
 
 namespace varnok {
 
@@ -29,10 +32,31 @@ int entry_bits_for(uint64_t megabytes) {
 int bits_of(uint64_t entries) { return entries ? 63 - __builtin_clzll(entries) : 0; }
 
 // Aligned to the large page (or to its own size when smaller) so that large
-// pages can back all of it.
+// pages can back all of it. Not yet written: the clear that follows zeroes
+// it, on as many threads as search.
 hash_entry_t* allocate_entries(int bits) {
-  const uint64_t entries = uint64_t(1) << bits, bytes = entries * sizeof(hash_entry_t);
-  return allocate_zeroed<hash_entry_t>(entries, bytes < LARGE_PAGE ? bytes : LARGE_PAGE);  // both powers of two
+  const uint64_t bytes = (uint64_t(1) << bits) * sizeof(hash_entry_t);
+  if (bytes > SIZE_MAX) return nullptr;  // more than a 32-bit address space (WebAssembly) holds
+  const uint64_t align = bytes < LARGE_PAGE ? bytes : LARGE_PAGE;  // both powers of two
+  void* raw = allocate_aligned(bytes, align);
+  if (raw && align == LARGE_PAGE) advise_large_pages(raw, bytes);
+  return static_cast<hash_entry_t*>(raw);
+}
+
+// Clearing writes memory as fast as the threads can: each clears a slice of
+// at least CLEAR_SLICE_BYTES (below that a thread costs more than it saves).
+constexpr uint64_t CLEAR_SLICE_BYTES = uint64_t(32) << 20;
+
+// An entry is two lock-free 64-bit atomics whose representation is their
+// value, so zero bytes are zero words; the library's fill writes a block this
+// large past the caches, about three times as fast as a loop of word stores.
+static_assert(std::atomic<uint64_t>::is_always_lock_free && sizeof(hash_entry_t) == 2 * sizeof(uint64_t));
+
+void clear_slice(int slice, int slices) {
+  const uint64_t entries = hash_store.mask + 1, per = entries / static_cast<uint64_t>(slices);
+  hash_entry_t* begin = hash_store.table + per * static_cast<uint64_t>(slice);
+  const uint64_t n = slice == slices - 1 ? entries - per * static_cast<uint64_t>(slice) : per;
+  std::memset(static_cast<void*>(begin), 0, n * sizeof(hash_entry_t));
 }
 
 // The last resort when not even 1 MB can be allocated: a static 1 MB table
@@ -40,7 +64,7 @@ hash_entry_t* allocate_entries(int bits) {
 hash_entry_t fallback_table[uint64_t(1) << MIN_ENTRY_BITS];
 
 void release_table() {
-  if (hash_store.table != fallback_table) free_aligned(hash_store.table);  // the entries need no destruction
+  if (hash_store.table != fallback_table) free_aligned(hash_store.table, hash_store.size);  // no destruction needed
   hash_store.table = nullptr;
 }
 
@@ -54,10 +78,10 @@ void install(hash_entry_t* table, int bits) {
 }  // namespace
 
 void clear_hash_table() {
-  uint64_t entries = hash_store.table ? hash_store.mask + 1 : 0;
-  for (uint64_t i = 0; i < entries; ++i) {
-    hash_store.table[i].data.store(0, std::memory_order_relaxed);
-    hash_store.table[i].check.store(0, std::memory_order_relaxed);
+  if (hash_store.table) {
+    const uint64_t most = hash_store.size / CLEAR_SLICE_BYTES;
+    const int threads = search_settings.max_threads > 1 ? search_settings.max_threads : 1;
+    run_in_parallel(most < static_cast<uint64_t>(threads) ? (most ? static_cast<int>(most) : 1) : threads, clear_slice);
   }
   hash_store.generation = 0;
 }

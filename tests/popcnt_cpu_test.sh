@@ -11,7 +11,11 @@ banner=$(echo quit | "$engine" | head -1)
 case "$banner" in "Varnok "*" POPCNT by Tolvarin") ;; *) echo "not a POPCNT build: skipped"; exit 77 ;; esac
 
 out=$(echo quit | qemu-x86_64 -cpu core2duo "$engine" 2>&1); status=$?
-expected="This POPCNT build of Varnok needs a processor with the POPCNT instruction; use the NO-POPCNT build"
+# A release file names the file to take instead: its own name without "-popcnt".
+fallback="the NO-POPCNT build"
+name=$(basename "$engine")
+case "$name" in varnok-*-popcnt | varnok-*-popcnt.exe) fallback=${name/-popcnt/} ;; esac
+expected="This POPCNT build of Varnok needs a processor with the POPCNT instruction; use $fallback"
 [ "$status" = 1 ] || { echo "status $status without POPCNT, expected 1"; exit 1; }
 [ "$out" = "$expected" ] || { echo "output without POPCNT: '$out'"; exit 1; }
 

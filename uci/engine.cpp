@@ -88,11 +88,18 @@ void set_threads_option(int n) {
   void* working = hold_working_memory();
   const thread_count_t count = resize_thread_records(n);
   if (count.got == 0) not_enough_memory("a thread record", sizeof(position_t), "allocated");
-  if (count.got != count.wanted)
-    print_line("info string %d thread records could not be allocated, using %d\n", count.wanted, count.got);
   // Helpers that cannot start lower the count; the main search thread runs from start-up on.
   const int started = start_search_threads(count.got);
-  if (started < count.got) print_line("info string %d of %d search threads could be started\n", started, count.got);
+  // What could not be had, in one line.
+  if (count.got != count.wanted && started < count.got)
+    print_line(
+        "info string %d thread records could not be allocated, using %d, of which %d search threads could be "
+        "started\n",
+        count.wanted, count.got, started);
+  else if (count.got != count.wanted)
+    print_line("info string %d thread records could not be allocated, using %d\n", count.wanted, count.got);
+  else if (started < count.got)
+    print_line("info string %d of %d search threads could be started\n", started, count.got);
   search_settings.max_threads = started > 0 ? started : 1;
   std::free(working);
   print_line("threads=%d\n", search_settings.max_threads);

@@ -35,6 +35,7 @@ void queue_line(const char* line) {
     if (input.counting) perft_stop.store(true, std::memory_order_relaxed);
   }
   input.lines.emplace_back(number, line);
+  input.bytes += input.lines.back().second.size();
   input.ready.notify_one();
 }
 
@@ -47,6 +48,8 @@ bool next_line(std::string& line) {
   const uint64_t number = input.lines.front().first;
   line = std::move(input.lines.front().second);
   input.lines.pop_front();
+  input.bytes -= line.size();
+  input.room.notify_one();
   if (counting_line(line)) {
     input.counting = number;
     input.counting_since = now_ms();

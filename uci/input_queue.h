@@ -5,6 +5,7 @@
 // running search (input_single.cpp).
 #pragma once
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -16,7 +17,9 @@ namespace varnok {
 struct input_queue_t {
   std::mutex mutex;
   std::condition_variable ready;
+  std::condition_variable room;                        // the loop has taken a line
   std::deque<std::pair<uint64_t, std::string>> lines;  // with their numbers in the input
+  size_t bytes = 0;                                    // the text of the queued lines
   uint64_t read = 0;                                   // lines read so far
   uint64_t last_stop = 0;                              // number of the last "stop" line
   uint64_t counting = 0;                               // number of the perft, test or bench line the loop runs; 0: none

@@ -68,6 +68,7 @@ bool poll_input(int wait_ms) {
     for (auto it = input.lines.begin(); it != input.lines.end();) {
       const arrival_t a = carry_out_during_search(it->second);
       if (a == ARRIVAL_ENDS_SEARCH) break;  // the lines after it come after the search, as in the loop
+      if (a == ARRIVAL_CARRIED_OUT) input.bytes -= it->second.size();
       it = a == ARRIVAL_CARRIED_OUT ? input.lines.erase(it) : std::next(it);
     }
   }

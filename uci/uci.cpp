@@ -19,6 +19,7 @@
 #include "core/text.h"
 #include "search/search_control.h"
 #include "search/search_state.h"
+#include "search/search_threads.h"
 #include "uci/bench.h"
 #include "uci/engine.h"
 #include "uci/extended.h"
@@ -251,11 +252,18 @@ void uci() {
     ended = read_here();
   }
   // End of input, or a read error: no command can come any more. The search
-  // still running answers first (search_control.h, end_of_input).
-  if (ended) end_of_input();
+  // still running answers first (search_control.h, end_of_input). After
+  // "quit" it is stopped without its answer.
+  if (ended) {
+    end_of_input();
+  } else {
+    set_output_muted(true);
+    finish_search();
+    end_search_threads();
+  }
   std::fflush(stdout);
-  // After "quit" search threads may still run: end the process without running
-  // destructors under them.
+  // The input reader may still wait for a line: end the process without
+  // running destructors under it.
   std::_Exit(0);
 }
 

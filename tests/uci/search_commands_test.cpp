@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -555,6 +556,90 @@ TEST(SearchCommands, SearchesOrEndsCleanlyUnderEveryAddressLimit) {
   }
   EXPECT_GT(searched, 0);
   EXPECT_GT(refused, 0);
+}
+
+// An engine that runs keeps what it has when a setting asks for more memory
+// than is left: the settings a match manager sends before every game (Threads
+// and Hash, again and again), one asking for more threads than fit and one
+// for a table far too large say so in at most one line, and every search is
+// still searched. A refused table leaves the room for the next request.
+TEST(SearchCommands, SettingsUnderAnAddressLimitKeepWhatTheEngineHas) {
+#ifdef VARNOK_SANITIZED
+  GTEST_SKIP() << "the sanitizers' shadow memory needs far more address space";
+#endif
+  struct {
+    int limit_kb;
+    const char* settings;
+    const char* last;  // the reply to the last setting
+  } cases[] = {
+      {30000, "setoption name Threads value 2\nsetoption name Hash value 1\nsetoption name Threads value 2\n",
+       "threads="},
+      {33000, "setoption name Threads value 2\nsetoption name Hash value 1\nsetoption name Threads value 2\n",
+       "threads="},
+      {33000, "setoption name Hash value 1\nsetoption name Threads value 64\nsetoption name Threads value 64\n",
+       "threads="},
+      {200000, "setoption name Hash value 32768\nsetoption name Hash value 128\n", "hash=128MB"},
+  };
+  for (const auto& c : cases) {
+    const std::string context = "ulimit -v " + std::to_string(c.limit_kb) + ": " + c.settings;
+    engine_process_t e = start_engine_with_address_limit(static_cast<unsigned long long>(c.limit_kb) << 10);
+    ASSERT_TRUE(read_until(e, "hash=")) << context;
+    for (int game = 0; game < 3; ++game) {
+      send(e, std::string(c.settings) + "isready\n");
+      lines_t seen;
+      ASSERT_TRUE(read_until(e, "readyok", nullptr, &seen)) << context;
+      seen.pop_back();
+      ASSERT_FALSE(seen.empty()) << context;
+      EXPECT_EQ(seen.back().rfind(c.last, 0), 0u) << context << ": " << seen.back();
+      int notes = 0;  // info strings since the last reply
+      for (const std::string& l : seen) {
+        EXPECT_TRUE(l.rfind("threads=", 0) == 0 || l.rfind("hash=", 0) == 0 || l.rfind("info string ", 0) == 0)
+            << context << ": " << l;
+        EXPECT_EQ(l.find("not enough memory"), std::string::npos) << context << ": " << l;
+        notes = l.rfind("info string ", 0) == 0 ? notes + 1 : 0;
+        EXPECT_LE(notes, 1) << context << ": " << l;
+      }
+      send(e, std::string("position fen ") + MATE_IN_1 + "\ngo depth 5\n");
+      EXPECT_EQ(best_of(bestmove(e, nullptr, 10000)), "a1a8") << context;
+    }
+    send(e, "quit\n");
+    EXPECT_EQ(finish(e), 0) << context;
+  }
+}
+
+// Input that comes faster than the engine takes it is held back by the pipe,
+// not by the engine's memory: while a count runs, the engine reads only a
+// bounded amount, and under an address-space limit a line of megabytes during
+// a count is read in its turn without aborting.
+TEST(SearchCommands, InputWaitsInThePipeWhileTheQueueIsFull) {
+  {
+    engine_process_t e = started_engine();
+    send(e, "perft 9\n");
+    const int flags = fcntl(e.to_engine, F_GETFL);
+    ASSERT_EQ(fcntl(e.to_engine, F_SETFL, flags | O_NONBLOCK), 0);
+    const std::string chunk(4096, 'x');
+    size_t accepted = 0;
+    for (auto quiet_since = clock_type::now(); ms_since(quiet_since) < 500 && accepted < (size_t(64) << 20);) {
+      const ssize_t n = write(e.to_engine, chunk.data(), chunk.size());
+      if (n > 0) {
+        accepted += static_cast<size_t>(n);
+        quiet_since = clock_type::now();
+      } else {
+        usleep(10 * 1000);
+      }
+    }
+    EXPECT_LT(accepted, size_t(2) << 20);
+    kill(e.pid, SIGKILL);
+    finish(e, 1000);
+  }
+#ifndef VARNOK_SANITIZED
+  engine_process_t e = start_engine_with_address_limit(30000ull << 10);
+  ASSERT_TRUE(read_until(e, "hash="));
+  send(e, "perft 6\n" + std::string(size_t(4) << 20, 'a') + "\nisready\n");
+  EXPECT_TRUE(read_until(e, "readyok", nullptr, nullptr, 30000));
+  send(e, "quit\n");
+  EXPECT_EQ(finish(e), 0);
+#endif
 }
 
 // A long count does not deafen the engine: a "stop" after a perft or the
