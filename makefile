@@ -47,7 +47,9 @@ WARNINGS = -Wall -Wextra -Wshadow -Wmissing-declarations
 ifeq ($(WERROR),1)
   WARNINGS += -Werror
 endif
-STD = -std=c++20 -I.
+# The version, said once in CMakeLists.txt (project).
+VERSION := $(shell grep -o 'varnok VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
+STD = -std=c++20 -I. -DVARNOK_VERSION=\"$(VERSION)\"
 LIBS = -pthread
 # Windows: one .exe that needs no DLL of the compiler's (libstdc++, libgcc,
 # libwinpthread), only those of Windows itself.
@@ -104,7 +106,16 @@ ifeq ($(PGO),use)
   endif
 endif
 
-SOURCES := $(wildcard core/*.cpp eval/*.cpp search/*.cpp) $(wildcard uci/*.cpp)
+# Files of one build only, by their names: *_threaded.cpp or *_single.cpp
+# (the WebAssembly build without threads), and *_native.cpp or *_wasm.cpp,
+# *_wasm_*.cpp (the WebAssembly builds, their host and the Hash they offer).
+# CMake chooses the same way.
+ALL_SOURCES := $(wildcard core/*.cpp eval/*.cpp search/*.cpp uci/*.cpp)
+NATIVE_ONLY := %_native.cpp
+WASM_ONLY := %_wasm.cpp %_wasm_threaded.cpp %_wasm_single.cpp
+SINGLE_ONLY := %_single.cpp
+THREADED_ONLY := %_threaded.cpp
+SOURCES := $(filter-out $(WASM_ONLY) $(SINGLE_ONLY),$(ALL_SOURCES))
 OBJECTS := $(patsubst %.cpp,$(OBJ_DIR)/%.o,$(SOURCES))
 
 .PHONY: all clean pgo wasm package web release
@@ -136,23 +147,20 @@ endif
 # and in a web worker, the two places that can host an engine that blocks.
 #
 # The single build has no threads, for the pages that cannot share memory
-# (not cross-origin isolated): VARNOK_SINGLE_THREAD searches on the command
-# loop's thread, which lets the event loop run now and then (emscripten_sleep,
-# hence ASYNCIFY, with room for the locals of the deepest line) to hear its
-# input. Threads stays 1.
+# (not cross-origin isolated): built from the *_single.cpp files, it searches
+# on the command loop's thread, which lets the event loop run now and then
+# (emscripten_sleep, hence ASYNCIFY, with room for the locals of the deepest
+# line) to hear its input. Threads stays 1.
 EMXX ?= em++
-# Both builds take uci/wasm/ in place of the native files of the same names
-# (the Hash they offer).
-WASM_SOURCES := $(filter-out $(patsubst uci/wasm/%,uci/%,$(wildcard uci/wasm/*.cpp)),$(SOURCES)) $(wildcard uci/wasm/*.cpp)
 WASM_DIR := build-make/wasm
-WASM_OBJECTS := $(patsubst %.cpp,$(WASM_DIR)/%.o,$(WASM_SOURCES))
+WASM_OBJECTS := $(patsubst %.cpp,$(WASM_DIR)/%.o,$(filter-out $(NATIVE_ONLY) $(SINGLE_ONLY),$(ALL_SOURCES)))
 WASM_FLAGS = -O3 -DNDEBUG -flto -pthread
 WASM_MEMORY = -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sMAXIMUM_MEMORY=2147483648
 WASM_LINK = -sENVIRONMENT=node,worker -sPROXY_TO_PTHREAD -sEXIT_RUNTIME=1 -sPTHREAD_POOL_SIZE=4 $(WASM_MEMORY) \
   -sEXPORTED_RUNTIME_METHODS=ccall -Wno-pthreads-mem-growth --pre-js uci/wasm_host.js
 SINGLE_DIR := build-make/wasm-single
-SINGLE_OBJECTS := $(patsubst %.cpp,$(SINGLE_DIR)/%.o,$(WASM_SOURCES))
-SINGLE_FLAGS = -O3 -DNDEBUG -flto -DVARNOK_SINGLE_THREAD
+SINGLE_OBJECTS := $(patsubst %.cpp,$(SINGLE_DIR)/%.o,$(filter-out $(NATIVE_ONLY) $(THREADED_ONLY),$(ALL_SOURCES)))
+SINGLE_FLAGS = -O3 -DNDEBUG -flto
 SINGLE_LINK = -sENVIRONMENT=node,worker -sASYNCIFY -sASYNCIFY_STACK_SIZE=1048576 -sTOTAL_STACK=8388608 \
   -sEXIT_RUNTIME=1 $(WASM_MEMORY) --pre-js uci/wasm_host.js
 # Debian's emscripten finds its JavaScript modules (acorn) there.
@@ -177,15 +185,26 @@ $(SINGLE_DIR)/%.o: %.cpp
 	$(EMXX) $(STD) $(SINGLE_FLAGS) $(WARNINGS) $(CXXFLAGS) -MMD -MP -c $< -o $@
 
 # The npm package: the WebAssembly files beside its module (packages/varnok-wasm/).
+# Its package.json and the page's take their version from VERSION here (npm
+# wants three numbers), the rest of the file as it stands; its limits.mjs the
+# most search threads from the engine's MAX_THREADS.
+MAX_THREADS := $(shell grep -o 'MAX_THREADS = [0-9]*' search/search_state.h | cut -d' ' -f3)
+set_version = sed -i '0,/"version": /s/"version": "[^"]*"/"version": "$(VERSION).0"/' $(1)
 PACKAGE := packages/varnok-wasm
+# The files of the two WebAssembly builds; the package and the page take every
+# varnok* file that this puts beside the package's module.
 WASM_FILES := varnok.js varnok.wasm varnok.worker.js varnok-single.js varnok-single.wasm
 package: wasm
 	cp $(WASM_FILES) LICENSE $(PACKAGE)/
+	$(call set_version,$(PACKAGE)/package.json)
+	printf '// Made by make package from search/search_state.h.\nexport const MAX_THREADS = %s;\n' $(MAX_THREADS) \
+	  > $(PACKAGE)/limits.mjs
 	mkdir -p release
 	cd $(PACKAGE) && npm pack --silent --pack-destination ../../release
 
 # The page: static files in web/dist/, the engine from the package.
 web: package
+	$(call set_version,web/package.json)
 	cd web && npm ci --no-audit --no-fund --silent
 	node web/build.mjs
 
@@ -196,7 +215,6 @@ web: package
 # count, a UCI session and the answers to bad input. A POPCNT file names the
 # plain one in its refusal. The same commit and compilers give the same bytes
 # (release-again checks it).
-VERSION := $(shell grep -o 'varnok VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
 RELEASE := release/varnok-$(VERSION)
 WINDOWS_CXX ?= x86_64-w64-mingw32-g++-posix
 ARM64_CXX ?= aarch64-linux-gnu-g++
@@ -273,6 +291,6 @@ check-wasm-single:
 	$(subst --reference,--one-thread --reference,$(CHECK)) node $(RELEASE)-wasm/varnok-single.js
 
 clean:
-	rm -rf build-make $(EXE) $(WASM_FILES) release web/dist $(addprefix $(PACKAGE)/,$(WASM_FILES) LICENSE)
+	rm -rf build-make $(EXE) $(WASM_FILES) release web/dist $(addprefix $(PACKAGE)/,$(WASM_FILES) LICENSE limits.mjs)
 
 -include $(OBJECTS:.o=.d) $(WASM_OBJECTS:.o=.d) $(SINGLE_OBJECTS:.o=.d)

@@ -20,10 +20,13 @@ can take several milliseconds more.
 
 A clock is "T" or "T+I" in milliseconds; "-" as cpus runs the engine unpinned.
 """
+import os
 import statistics
-import subprocess
 import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests"))
+from uci_engine import Engine  # noqa: E402
 
 POSITIONS = [
     "startpos",
@@ -33,32 +36,6 @@ POSITIONS = [
 ]
 
 SLACK_MS = 5.0  # what a scheduler may add to any answer, beyond twice the one-thread time
-
-
-class Engine:
-    def __init__(self, binary, cpus):
-        argv = (["taskset", "-c", cpus] if cpus != "-" else []) + [binary]
-        self.p = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
-
-    def send(self, line):
-        self.p.stdin.write(line + "\n")
-        self.p.stdin.flush()
-
-    def wait(self, prefix):
-        while True:
-            line = self.p.stdout.readline()
-            if not line:
-                raise RuntimeError(f"engine ended ({self.p.wait()})")
-            if line.startswith(prefix):
-                return line.strip()
-
-    def ready(self):
-        self.send("isready")
-        self.wait("readyok")
-
-    def close(self):
-        self.send("quit")
-        self.p.wait(timeout=30)
 
 
 def parse_clock(text):
@@ -100,7 +77,7 @@ def main():
     rounds = int(args[4]) if len(args) > 4 else 20
     clocks = [parse_clock(c) for c in clock_texts]
 
-    engine = Engine(binary, cpus)
+    engine = Engine(binary, cpus=None if cpus == "-" else cpus)
     engine.ready()
     results = {}  # (clock text, threads) -> sorted times
     for n in counts:
@@ -111,7 +88,7 @@ def main():
         engine.wait("bestmove")
         for text, clock in zip(clock_texts, clocks):
             results[text, n] = sorted(measure(engine, clock, rounds))
-    engine.close()
+    engine.quit()
 
     print(f"answer times in ms, median / worst of {rounds}, cpus {cpus}")
     print(f"{'clock':>11} " + "".join(f"{'threads ' + str(n):>18}" for n in counts))

@@ -33,6 +33,9 @@ import sys
 import threading
 from concurrent.futures import ThreadPoolExecutor
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests"))
+import uci_engine  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SHARED = os.path.normpath(os.path.join(HERE, "..", "..", "shared", "tools"))
 FASTCHESS = os.environ.get("FASTCHESS", os.path.join(SHARED, "fastchess", "fastchess"))
@@ -167,25 +170,17 @@ class Judge:
 
     def __init__(self, path, limit, cpu):
         self.limit = limit
-        self.p = subprocess.Popen(["taskset", "-c", cpu, os.path.abspath(path)], stdin=subprocess.PIPE,
-                                  stdout=subprocess.PIPE, text=True, bufsize=1)
-        self.send("setoption name Hash value 64\nisready")
-        self.read_until("readyok")
+        self.engine = uci_engine.Engine(os.path.abspath(path), cpus=cpu)
+        self.engine.send("setoption name Hash value 64")
+        self.engine.ready()
 
     def send(self, text):
-        self.p.stdin.write(text + "\n")
-        self.p.stdin.flush()
+        self.engine.send(text)
 
     def read_until(self, prefix):
-        last = None
-        while True:
-            line = self.p.stdout.readline()
-            if not line:
-                raise RuntimeError("judge ended")
-            if line.startswith("info depth"):
-                last = line
-            if line.startswith(prefix):
-                return last
+        """The last "info depth" line before the first line that starts with prefix."""
+        lines = [l for l in self.engine.wait(prefix) if l.startswith("info depth")]
+        return lines[-1] if lines else None
 
     def score(self, fen, moves):
         self.send(f"position fen {fen} moves {' '.join(moves)}" if moves else f"position fen {fen}")
@@ -199,8 +194,7 @@ class Judge:
         return max(-CLAMP, min(CLAMP, int(m.group(2))))
 
     def quit(self):
-        self.send("quit")
-        self.p.wait()
+        self.engine.quit(timeout=None)
 
 
 def judge_game(judge, tags, moves):

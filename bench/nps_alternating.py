@@ -2,7 +2,7 @@
 """Nodes per second of several engines on the same core, taking turns.
 
 Every engine runs as its own process pinned to the same CPU. For each round and
-each position of bench/bench_positions.h, each engine in turn (the order
+each position of the search benchmark, each engine in turn (the order
 swapped every position) gets "ucinewgame", the position and "go movetime T",
 one thread and 64 MB of hash; the last info line gives nodes and time. Each
 round prints every engine's nodes per second and its ratio to the last engine

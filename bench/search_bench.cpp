@@ -1,4 +1,4 @@
-// bench/search_bench.cpp: search speed on a fixed set of middlegame positions.
+// bench/search_bench.cpp: search speed on the middlegames of "bench" (uci/bench.h).
 //
 //   varnok_bench_search depth [D] [threads N]   fixed-depth search of every position:
 //                                               time to depth, nodes, nps, and the
@@ -16,13 +16,13 @@
 #include <cstring>
 #include <string>
 
-#include "bench/bench_positions.h"
 #include "core/clock.h"
 #include "core/fen.h"
 #include "core/move_text.h"
 #include "search/search_control.h"
 #include "search/search_state.h"
 #include "search/tt.h"
+#include "uci/bench.h"
 #include "uci/engine.h"
 #include "uci/go.h"
 
@@ -45,9 +45,9 @@ int main(int argc, char** argv) {
 
   uint64_t total_nodes = 0, total_ms = 0;
   std::fprintf(stderr, "%-4s %12s %8s %10s  %s\n", "pos", "nodes", "ms", "nps", "best");
-  for (int i = 0; i < bench_position_count; ++i) {
+  for (int i = 0; i < SEARCH_BENCH_POSITIONS; ++i) {
     new_game(KEY_SEED);
-    if (!read_fen(game, bench_positions[i])) {
+    if (!read_fen(game, bench_fens[BENCH_MIDDLEGAMES_FIRST + i])) {
       std::fprintf(stderr, "bad position %d\n", i);
       return 1;
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Search speed of Varnok against Debian's ethereal-chess on the same positions.
 
-For every position of bench/bench_positions.h each engine gets "ucinewgame",
+For every position of the search benchmark (positions()) each engine gets "ucinewgame",
 the position and "go depth D" (one thread, 64 MB hash); the last info line of
 the search gives nodes and time. Then nodes per second of Varnok with 1, 2, 4
 and 8 threads on "go movetime" searches.
@@ -10,46 +10,37 @@ and 8 threads on "go movetime" searches.
 """
 import os
 import re
-import subprocess
 import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(ROOT, "tests"))
+import uci_engine  # noqa: E402
 
 
 def positions():
-    text = open(os.path.join(HERE, "bench_positions.h")).read()
-    return re.findall(r'^\s*"([^"]+)",\s*$', text, re.M)
+    """The positions of the search benchmark: bench's list (uci/bench.cpp) from
+    BENCH_MIDDLEGAMES_FIRST on, SEARCH_BENCH_POSITIONS of them (uci/bench.h)."""
+    fens = re.findall(r'^\s*"([^"]+)",\s*$', open(os.path.join(ROOT, "uci", "bench.cpp")).read(), re.M)
+    header = open(os.path.join(ROOT, "uci", "bench.h")).read()
+    first = int(re.search(r"BENCH_MIDDLEGAMES_FIRST = (\d+)", header).group(1))
+    count = int(re.search(r"SEARCH_BENCH_POSITIONS = (\d+)", header).group(1))
+    return fens[first:first + count]
 
 
-class Engine:
+class Engine(uci_engine.Engine):
+    """A UCI engine, its uci handshake done, pinned to cpus when given."""
+
     def __init__(self, cmd, cpus=None):
-        argv = ([ "taskset", "-c", cpus] if cpus else []) + [cmd]
-        self.p = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
+        super().__init__(cmd, cpus=cpus)
         self.send("uci")
         self.wait("uciok")
 
-    def send(self, line):
-        self.p.stdin.write(line + "\n")
-        self.p.stdin.flush()
-
-    def wait(self, prefix):
-        lines = []
-        while True:
-            line = self.p.stdout.readline()
-            if not line:
-                raise RuntimeError(f"engine ended ({self.p.wait()})")
-            lines.append(line.strip())
-            if line.startswith(prefix):
-                return lines
-
-    def ready(self):
-        self.send("isready")
-        self.wait("readyok")
-
     def search(self, fen, go):
+        """Nodes and time (ms) of the last info line of one search, and its wall time (ms)."""
         self.send("ucinewgame")
-        # Ethereal needs the move counters that the benchmark positions leave out.
+        # Ethereal needs the move counters.
         if len(fen.split()) == 4:
             fen += " 0 1"
         self.send("position fen " + fen)
@@ -65,10 +56,6 @@ class Engine:
             if line.startswith("info") and m and t:
                 nodes, ms = int(m.group(1)), int(t.group(1))
         return nodes, ms, wall
-
-    def quit(self):
-        self.send("quit")
-        self.p.wait(timeout=10)
 
 
 def run(name, cmd, fens, go, options, cpus):

@@ -45,6 +45,17 @@ inline int pop_lsb(uint64_t& b) {
   return s;
 }
 
+// The squares one step ahead of a set of pawns of colour c.
+template <int c>
+constexpr uint64_t push(uint64_t pawns) {
+  return c == WHITE ? pawns >> 8 : pawns << 8;
+}
+// Row reached by a double push (rank 4 for white, rank 5 for black).
+template <int c>
+constexpr uint64_t double_push_row() {
+  return c == WHITE ? row_squares(4) : row_squares(3);
+}
+
 // Squares attacked by a set of pawns of colour c: the captures towards the
 // a-file, towards the h-file, and both.
 template <int c>

@@ -1,19 +1,6 @@
 #include "core/cpu_check.h"
 
 #include <cstdio>
-#include <thread>
-
-#if defined(__linux__)
-#include <sched.h>
-#elif defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#endif
 
 #if defined(VARNOK_POPCNT) && defined(__aarch64__) && defined(__linux__)
 #include <sys/auxv.h>
@@ -73,19 +60,5 @@ bool processor_supports_build() {
 bool processor_supports_build() { return true; }
 
 #endif
-
-int available_processors() {
-  int n = 0;
-#if defined(__linux__)
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) n = CPU_COUNT(&set);
-#elif defined(_WIN32)
-  DWORD_PTR process = 0, system = 0;
-  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
-    for (; process; process &= process - 1) ++n;
-#endif
-  if (n <= 0) n = static_cast<int>(std::thread::hardware_concurrency());
-  return n > 0 ? n : 1;
-}
 
 }  // namespace varnok

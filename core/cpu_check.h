@@ -1,5 +1,4 @@
-// core/cpu_check.h: whether the processor can run this build, and how many
-// processors the process may use.
+// core/cpu_check.h: whether the processor can run this build.
 #pragma once
 
 namespace varnok {
@@ -8,9 +7,5 @@ namespace varnok {
 // Otherwise prints one line saying what is missing and returns false. The
 // POPCNT build calls it first thing in main, before any bit is counted.
 bool processor_supports_build();
-
-// The processors this process may run on (its affinity mask, as a match
-// manager's taskset leaves it), at least 1.
-int available_processors();
 
 }  // namespace varnok

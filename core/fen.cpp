@@ -10,7 +10,6 @@
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "core/move_text.h"
-#include "core/output.h"
 #include "core/psq.h"
 #include "core/text.h"
 
@@ -261,22 +260,6 @@ std::string fen_text(const board_t& b, bool chess960) {
     fen += static_cast<char>('8' - row_of(b.ep));
   }
   return fen + " " + std::to_string(b.fifty_cnt) + " 1";
-}
-
-void print_board(const board_t& b) {
-  char text[256];
-  int n = 0;
-  text[n++] = '\n';
-  for (int s = 0; s < 64; ++s) {
-    const int code = b.squares[s];
-    char ch = code == EMPTY ? '.' : "PNBRQK"[code & 7];
-    if (code != EMPTY && (code >> 3) == BLACK) ch = static_cast<char>(ch | 0x20);
-    text[n++] = ' ';
-    text[n++] = ch;
-    if (s % 8 == 7) text[n++] = '\n';
-  }
-  text[n] = 0;
-  print_line("%s\n a b c d e f g h \n\n", text);
 }
 
 }  // namespace varnok

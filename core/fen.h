@@ -36,7 +36,4 @@ bool apply_move_list(position_t& pos, const char* text, std::string* error = nul
 // chess960 the castling field names the rooks' files (Shredder-FEN).
 std::string fen_text(const board_t& b, bool chess960);
 
-// The board as an 8 x 8 character grid.
-void print_board(const board_t& b);
-
 }  // namespace varnok

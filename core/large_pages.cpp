@@ -6,12 +6,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #elif defined(_WIN32)
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <malloc.h>
-#include <windows.h>
+
+#include "core/windows_api.h"
 #endif
 
 namespace varnok {

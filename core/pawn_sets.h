@@ -8,19 +8,9 @@ namespace varnok {
 
 constexpr uint64_t PROMOTION_ROWS = row_squares(0) | row_squares(7);
 
-// The squares one step ahead of a set of pawns of colour c.
-template <int c>
-constexpr uint64_t push(uint64_t pawns) {
-  return c == WHITE ? pawns >> 8 : pawns << 8;
-}
 template <int c>
 constexpr int behind(int to) {
   return c == WHITE ? to + 8 : to - 8;
-}
-// Row reached by a double push (rank 4 for white, rank 5 for black).
-template <int c>
-constexpr uint64_t double_push_row() {
-  return c == WHITE ? row_squares(4) : row_squares(3);
 }
 template <int c>
 constexpr uint64_t promotion_row() {

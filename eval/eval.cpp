@@ -11,16 +11,11 @@ namespace varnok {
 
 namespace {
 
-// Empty squares one step ahead, and two steps ahead from the starting rank
-// (the first step passes rank 3 for white, rank 6 for black).
+// Empty squares one step ahead, and two steps ahead from the starting rank.
 template <int c>
 uint64_t pawn_push_set(uint64_t pawns, uint64_t empty) {
-  if (c == WHITE) {
-    const uint64_t one = (pawns >> 8) & empty;
-    return one | (((one & row_squares(5)) >> 8) & empty);
-  }
-  const uint64_t one = (pawns << 8) & empty;
-  return one | (((one & row_squares(2)) << 8) & empty);
+  const uint64_t one = push<c>(pawns) & empty;
+  return one | (push<c>(one) & empty & double_push_row<c>());
 }
 
 // Add n occurrences of a weighted term to a middle game and an end game sum.

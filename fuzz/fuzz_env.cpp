@@ -27,8 +27,6 @@ namespace {
 
 int output_fd = -1;
 
-bool starts_with(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
-
 // A command prefix with one value after it: cap values in (cap, limit] to cap.
 std::string cap_value(const std::string& line, const char* prefix, int64_t cap, int64_t limit) {
   size_t arg = std::strlen(prefix);
@@ -68,7 +66,7 @@ std::string bounded_go(const std::string& line) {
       cap = 200;
     // "ponder" or "infinite" first turn every other word into a flag, "movetime" included.
     const std::string args = line.size() > 3 ? line.substr(3) : "";
-    if (w == "movetime" && (starts_with(args, "ponder") || starts_with(args, "infinite"))) cap = -1;
+    if (w == "movetime" && (args.starts_with("ponder") || args.starts_with("infinite"))) cap = -1;
     if (cap < 0) continue;
     const word_t value = words[++i];
     if (read_value(line.substr(value.start, value.length)) > cap) caps.push_back({value, cap});
@@ -114,13 +112,12 @@ std::string bounded_line(const std::string& line) {
   // Order as in the command table: a line goes to the first prefix it matches.
   // "bench" searches 45 positions, each after clearing the tables: a third of
   // a second even at depth 1 here.
-  if (starts_with(line, "quit") || starts_with(line, "test") || starts_with(line, "bench")) return "";
-  if (starts_with(line, "perft")) return cap_value(line, "perft", 3, MAX_PLY);
-  if (starts_with(line, "setoption name Hash value"))
-    return cap_value(line, "setoption name Hash value", 16, INT64_MAX);
-  if (starts_with(line, "setoption name Threads value"))
+  if (line.starts_with("quit") || line.starts_with("test") || line.starts_with("bench")) return "";
+  if (line.starts_with("perft")) return cap_value(line, "perft", 3, MAX_PLY);
+  if (line.starts_with("setoption name Hash value")) return cap_value(line, "setoption name Hash value", 16, INT64_MAX);
+  if (line.starts_with("setoption name Threads value"))
     return cap_value(line, "setoption name Threads value", 4, INT64_MAX);
-  if (starts_with(line, "go")) return bounded_go(line);
+  if (line.starts_with("go")) return bounded_go(line);
   return line;
 }
 

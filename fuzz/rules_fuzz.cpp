@@ -27,6 +27,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/board_print.h"
 #include "core/fen.h"
 #include "core/hash_keys.h"
 #include "core/legality.h"

@@ -54,16 +54,16 @@ bool check_limits_at_node(position_t& pos) {
   thread_local uint64_t checked_at = 0;
   const uint64_t own = pos.nodes.load(std::memory_order_relaxed);
   if (own < checked_at) checked_at = 0;
-#ifdef VARNOK_SINGLE_THREAD
-  // The input of the host, heard only when the search lets it in.
-  thread_local uint64_t polled_at = 0;
-  if (own < polled_at) polled_at = 0;
-  if (own - polled_at >= SEARCH_POLL_NODES) {
-    polled_at = own;
-    search_settings.poll(0);
-    if (search_status.stop.load(std::memory_order_relaxed)) return true;
+  if (search_settings.poll != nullptr) {
+    // The input of the host, heard only when the search lets it in.
+    thread_local uint64_t polled_at = 0;
+    if (own < polled_at) polled_at = 0;
+    if (own - polled_at >= SEARCH_POLL_NODES) {
+      polled_at = own;
+      search_settings.poll(0);
+      if (search_status.stop.load(std::memory_order_relaxed)) return true;
+    }
   }
-#endif
   if (own - checked_at < NODE_CHECK_INTERVAL) return false;
   checked_at = own;
   search_status_t& st = search_status;

@@ -9,8 +9,9 @@
 
 namespace varnok {
 
-// lmr[d][n]: late-move reduction at remaining depth d with n moves searched,
-// floor(sqrt(d * n / 8)).
+// lmr[d][n]: late-move reduction at remaining depth d with n moves searched:
+// the integer square root of d * n / 8, the division taken in integers first
+// (floor(sqrt(floor(d * n / 8)))).
 extern int32_t lmr[MAX_DEPTH + 1][MAX_MOVES];
 
 // lmp[improving][d]: moves searched after which the quiet stage is skipped, at

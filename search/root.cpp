@@ -86,7 +86,7 @@ void keep_line(int k, int score, int depth, int sel_depth) {
 // After the lines of an iteration: line 0 is the search's principal variation
 // again, with its score and depth. When a later line has outscored the one its
 // first root search chose, the best move has changed (time_index as in pvs).
-void line_one_to_pv(move_t chosen) {
+void line_zero_to_pv(move_t chosen) {
   const root_line_t& best = root_lines.line[0];
   copy_line(pv[0], best.moves);
   if (!same_move(best.moves[0], chosen)) search_status.time_index.store(TIME_TARGETS - 1, std::memory_order_relaxed);
@@ -113,7 +113,7 @@ void fill_unsearched_lines(int searched) {
 // The final state of line 0 when its root search was interrupted: what that
 // search found so far is the answer (as with one line). A later line that
 // begins with the same move gives way to the old line 0.
-void merge_interrupted_line_one(int sel_depth) {
+void merge_interrupted_line_zero(int sel_depth) {
   root_line_t* lines = root_lines.line;
   if (pv[0][0] == 0) return;
   if (!same_move_text(pv[0][0], lines[0].moves[0]))
@@ -167,7 +167,7 @@ void search_thread(position_t* r) {
     root_lines.index = 0;
     for (int k = 0; k < lines; ++k) root_lines.line[k] = root_line_t{};
   }
-  bool line_one_interrupted = false;
+  bool line_zero_interrupted = false;
 
   for (int depth = 1; depth <= search_status.max_depth; ++depth) {
     const int arrived = shared_search_depth_cnt[depth].fetch_add(1, std::memory_order_relaxed) + 1;
@@ -187,7 +187,7 @@ void search_thread(position_t* r) {
       int line_score = k == 0 ? score : root_lines.line[k].score;
       if (!search_root(pos, depth, line_score)) {
         interrupted = true;
-        line_one_interrupted = k == 0;
+        line_zero_interrupted = k == 0;
         if (main_thread && k > 0) fill_unsearched_lines(k);
         break;
       }
@@ -201,8 +201,8 @@ void search_thread(position_t* r) {
     // what that search found, as with one line).
     if (main_thread && lines > 1) {
       root_lines.index = 0;
-      if (!line_one_interrupted) {
-        line_one_to_pv(chosen);
+      if (!line_zero_interrupted) {
+        line_zero_to_pv(chosen);
         score = root_lines.line[0].score;
       }
     }
@@ -229,7 +229,7 @@ void search_thread(position_t* r) {
   }
 
   if (main_thread) {
-    if (lines > 1 && line_one_interrupted) merge_interrupted_line_one(pos.sel_depth);
+    if (lines > 1 && line_zero_interrupted) merge_interrupted_line_zero(pos.sel_depth);
     report(pos, pos.sel_depth);
     root_lines.index = 0;
     if (search_status.level) {

@@ -1,48 +1,27 @@
-// search/search_control.cpp: the driver, and the commands that start, stop
-// and release a search.
+// search/search_control.cpp: the commands that start, stop and release a
+// search; the driver that runs it is search_driver.h.
 #include "search/search_control.h"
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 
 #include "core/board.h"
-#include "core/clock.h"
-#include "core/cpu_check.h"
 #include "core/legality.h"
 #include "core/make_move.h"
 #include "core/move_text.h"
 #include "core/output.h"
 #include "core/psq.h"
 #include "search/limits.h"
+#include "search/search_driver.h"
 #include "search/search_state.h"
 #include "search/search_threads.h"
 #include "search/tt.h"
-#include "search/wake_word.h"
 
 namespace varnok {
 
 namespace {
-
-bool driver_running = false;  // a search was handed to the driver and not yet awaited (command loop only)
-
-#ifndef VARNOK_SINGLE_THREAD
-// The driver: one thread, started with the engine and kept, that runs each
-// search from "go" to its best move. "go" hands it search number go_id; it
-// sets answered_id to that number once the best move is out.
-wake_word_t go_id{0};
-wake_word_t answered_id{0};
-
-constexpr int POLL_MS = 2;  // the passed hard limit is tested this often until it ends the search
-// A search with a hard limit below this (ms) is searched by the main search
-// thread alone: waking helpers costs it more than they could give back in so
-// short a time.
-constexpr uint64_t HELPERS_MIN_HARD_LIMIT = 20;
-#endif
 
 // Prepare record i for a search of the game position.
 void prepare_record(position_t& r, const position_t& game, int i) {
@@ -95,7 +74,8 @@ void prepare_search() {
   for (int i = 0; i < search_settings.max_threads; ++i) prepare_record(search_settings.thread_positions[i], game, i);
 }
 
-// The best move of the search that has ended, with the reply to it.
+}  // namespace
+
 void print_answer() {
   // The main search thread always completes depth 1: pv holds a searched
   // move unless the root has no legal move.
@@ -105,141 +85,15 @@ void print_answer() {
   print_best_move(search_settings.thread_positions[0], best, reply);
 }
 
-#ifndef VARNOK_SINGLE_THREAD
-
-// Asleep until the search threads are to stop: the main search thread ends
-// its iterations, a limit or "stop" asks them to, or the hard limit passes
-// (hard_limit_reached).
-void wait_for_stop(std::unique_lock<std::mutex>& lock) {
-  search_status_t& st = search_status;
-  while (!st.stop.load(std::memory_order_relaxed)) {
-    if (st.infinite.load(std::memory_order_relaxed) || st.pondering.load(std::memory_order_relaxed)) {
-      search_settings.wake.wait(lock);
-      continue;
-    }
-    const uint64_t spent = ms_since(st.start_time);
-    if (hard_limit_reached(spent)) {
-      ask_stop_locked();
-    } else if (spent < st.max_time) {
-      search_settings.wake.wait_for(lock, std::chrono::milliseconds(st.max_time - spent));
-    } else {
-      search_settings.wake.wait_for(lock, std::chrono::milliseconds(POLL_MS));
-    }
-  }
-}
-
-// The helpers let into the search: none under a hard limit too short for them
-// to help; under any other hard limit no more search threads than the
-// processors the engine may run on, since threads beyond those only take
-// turns with the main search thread and make it answer late (16 threads a
-// core cost it a quarter of the clock); all of them otherwise.
-int helpers_for_search() {
-  const search_status_t& st = search_status;
-  const int helpers = search_thread_count() - 1;
-  if (st.max_time >= NO_TIME_LIMIT) return helpers;
-  const bool waits = st.infinite.load(std::memory_order_relaxed) || st.pondering.load(std::memory_order_relaxed);
-  if (!waits && st.max_time < HELPERS_MIN_HARD_LIMIT) return 0;
-  return std::min(helpers, available_processors() - 1);
-}
-
-// One search of the driver. It wakes the search threads, watches the hard
-// limit and prints the best move once the main search thread has ended; the
-// helpers leave the search on their own (go and the commands that touch the
-// records wait for them).
-void drive_search() {
-  search_status_t& st = search_status;
-  st.time_index.store(0, std::memory_order_relaxed);
-  st.start_time = now_ms();
-  begin_search_threads(helpers_for_search());
-
-  std::unique_lock<std::mutex> lock(search_settings.mutex);
-  wait_for_stop(lock);
-  search_settings.wake.wait(lock, [&] { return st.done.load(std::memory_order_relaxed) != 0; });
-  // An infinite or pondering search answers only when told.
-  search_settings.wake.wait(lock, [&] {
-    return !st.infinite.load(std::memory_order_relaxed) && !st.pondering.load(std::memory_order_relaxed);
-  });
-  lock.unlock();
-  print_answer();
-}
-
-void* run_driver(void*) {
-  for (int32_t last = 0;;) {
-    go_id.wait(last, std::memory_order_acquire);
-    last = go_id.load(std::memory_order_acquire);
-    drive_search();
-    answered_id.store(last, std::memory_order_release);
-    answered_id.notify_all();
-  }
-  return nullptr;
-}
-
-// Wait until the driver has printed the best move of the search handed to it.
-void join_driver() {
-  if (!driver_running) return;
-  const int32_t id = go_id.load(std::memory_order_relaxed);
-  for (int32_t a; (a = answered_id.load(std::memory_order_acquire)) != id;)
-    answered_id.wait(a, std::memory_order_acquire);
-  driver_running = false;
-}
-
-// Hand the prepared search to the driver.
-void drive() {
-  driver_running = true;
-  go_id.fetch_add(1, std::memory_order_release);
-  go_id.notify_all();
-}
-
-#else  // VARNOK_SINGLE_THREAD
-
-// Without threads "go" drives the search itself, on the command loop's
-// thread: the search, then (for a search that answers only when told) the
-// wait for "stop" or "ponderhit", then the best move. The input that comes
-// meanwhile is heard through search_settings.poll, which also carries out
-// "stop" and "ponderhit"; the hard limit is watched at the nodes.
-constexpr int TOLD_POLL_MS = 5;  // how long each turn of the host lasts while the search waits to be told
-
-void drive() {
-  search_status_t& st = search_status;
-  st.node_checks = 1;  // the poll
-  st.time_index.store(0, std::memory_order_relaxed);
-  st.start_time = now_ms();
-  driver_running = true;
-  run_main_search_here();
-  while (st.infinite.load(std::memory_order_relaxed) || st.pondering.load(std::memory_order_relaxed))
-    search_settings.poll(TOLD_POLL_MS);
-  print_answer();
-  driver_running = false;
-}
-
-// The best move is out when "go" returns; the commands that end the search
-// from the poll find it still running and leave the rest to drive.
-void join_driver() {}
-
-#endif  // VARNOK_SINGLE_THREAD
-
-}  // namespace
-
-bool start_driver() {
-#ifdef VARNOK_SINGLE_THREAD
-  return true;  // no driver: "go" drives its search itself
-#else
-  static bool started = false;
-  static pthread_t driver;
-  if (!started) started = start_thread(driver, run_driver, nullptr, SMALL_STACK_BYTES);
-  return started;
-#endif
-}
-
 void wait_for_search() {
   join_driver();
   wait_search_threads_idle();
 }
 
-bool search_handed_over() { return driver_running; }
+bool search_handed_over() { return driver_running(); }
 
 void finish_search() {
-  if (driver_running) stop_command();
+  if (driver_running()) stop_command();
   wait_search_threads_idle();
 }
 
@@ -291,7 +145,7 @@ void ponderhit_command() {
 }
 
 void end_of_input() {
-  if (!driver_running) return;
+  if (!driver_running()) return;
   bool told;
   {
     std::lock_guard<std::mutex> lock(search_settings.mutex);

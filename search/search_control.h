@@ -1,7 +1,8 @@
-// search/search_control.h: the driver thread that runs each search and prints
-// its best move, and the commands that start a search under its limits, stop
-// it and release it from pondering. All functions here run on the command
-// loop's thread, except the driver. Reading a "go" line is the command layer's
+// search/search_control.h: the driver that runs each search and prints its
+// best move (search_driver.h: a thread of its own, or in the build without
+// threads "go" itself), and the commands that start a search under its limits,
+// stop it and release it from pondering. All functions here run on the command
+// loop's thread, except the driver thread. Reading a "go" line is the command layer's
 // (uci/go.h), the time rules are search/time_control.h.
 #pragma once
 #include <cstdint>
@@ -12,7 +13,8 @@
 namespace varnok {
 
 // Start the driver thread; once per process, at start-up, like the main
-// search thread (search_threads.h). False when it cannot be created.
+// search thread (search_threads.h). False when it cannot be created (the
+// build without threads has none to start).
 bool start_driver();
 
 // The limits of one search, as the command layer sets them from a "go" line

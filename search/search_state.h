@@ -37,18 +37,14 @@ struct search_settings_t {
   position_t* thread_positions;  // max_threads records; record i belongs to search thread i
   std::mutex mutex;              // the search mutex (see search_status_t)
   std::condition_variable wake;  // with the mutex: stop, infinite or pondering changed
-#ifdef VARNOK_SINGLE_THREAD
-  // The build without threads searches on the command loop's thread: the
-  // command layer installs this, and the search calls it every
-  // SEARCH_POLL_NODES nodes and while it waits to be told, so that the host's
-  // input is heard. wait_ms 0: hand the host a turn if it is due; more: let it
-  // run that long.
+  // Set only in the build without threads, which searches on the command
+  // loop's thread: the command layer installs it, and the search calls it
+  // every SEARCH_POLL_NODES nodes and while it waits to be told, so that the
+  // host's input is heard. wait_ms 0: hand the host a turn if it is due; more:
+  // let it run that long.
   void (*poll)(int wait_ms) = nullptr;
-#endif
 };
-#ifdef VARNOK_SINGLE_THREAD
 constexpr uint64_t SEARCH_POLL_NODES = 4096;
-#endif
 
 // One search: its limits and the flags its threads read and set. start_search
 // (search_control.h) resets it (reset_search_status) and fills it from the

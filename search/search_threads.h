@@ -15,34 +15,20 @@
 // records for N, and it leaves its record alone once it has left search N; the
 // commands that touch the records or the table wait until every search thread
 // has left the last search (wait_search_threads_idle).
+//
+// The build chooses the implementation: search_threads_threaded.cpp, or, in
+// the build without threads, search_threads_single.cpp, where the thread that
+// begins a search is its main search thread and there are no helpers.
 #pragma once
-#include <pthread.h>
-
-#include <cstddef>
-
 #include "core/board.h"
 
 namespace varnok {
 
-// Stack of a search thread: the deepest line (MAX_PLY plies of pvs and
-// qsearch frames, about 6.5 KB each in an optimised build) needs about 1 MB.
-#ifdef VARNOK_SANITIZED
-constexpr size_t SEARCH_STACK_BYTES = size_t(64) << 20;  // instrumented frames are several times larger
-constexpr size_t SMALL_STACK_BYTES = size_t(8) << 20;
-#else
-constexpr size_t SEARCH_STACK_BYTES = size_t(4) << 20;
-constexpr size_t SMALL_STACK_BYTES = size_t(256) << 10;  // the driver and the input reader
-#endif
-
-// Start a thread with an explicit stack size (the default reservation of 8 MB
-// per thread is what runs out first under an address-space limit). False when
-// it cannot be created.
-bool start_thread(pthread_t& handle, void* (*entry)(void*), void* arg, size_t stack_bytes);
-
 // Run work(part, parts) for every part 0 .. parts - 1 at once: part 0 on the
 // calling thread, the others on threads started for it (a part whose thread
-// cannot be started runs on the calling thread), and return when all are done.
-// For the command loop's bulk work between searches, such as clearing the table.
+// cannot be started runs on the calling thread; in the build without threads,
+// every part does), and return when all are done. For the command loop's bulk
+// work between searches, such as clearing the table.
 void run_in_parallel(int parts, void (*work)(int part, int parts));
 
 // What a search thread runs for each search, on its own record: the root's
@@ -52,15 +38,7 @@ using search_entry_t = void (*)(position_t* record);
 
 // Start the main search thread, which (like every helper) runs `entry` for
 // each search; once per process, at start-up. False when it cannot be created.
-// In the build without threads no thread is started: the command loop's own
-// thread is the main search thread (run_main_search_here).
 bool start_main_search_thread(search_entry_t entry);
-
-#ifdef VARNOK_SINGLE_THREAD
-// Run the search on record 0 on the calling thread (the command loop's); the
-// records are prepared.
-void run_main_search_here();
-#endif
 
 // End the helper threads (the caller has made sure none is in a search) and
 // start helpers for records 1 to n - 1, as many as can be created; when as
@@ -76,6 +54,7 @@ void end_search_threads();
 // Wake the main search thread for a new search; the records are prepared.
 // Helpers 1 to `helpers` take part in it (once released), the others sit it out.
 // (The driver only; the count and the threads change only on the command loop.)
+// Returns at once, or, in the build without threads, once the search has ended.
 void begin_search_threads(int helpers);
 
 // Let the helper threads into the running search, if they take part in it
@@ -92,5 +71,10 @@ extern int startable_threads;
 
 // The number of search threads running.
 int search_thread_count();
+
+// The processors this process may run on (its affinity mask, as a match
+// manager's taskset leaves it), at least 1: more search threads than these
+// only take turns.
+int available_processors();
 
 }  // namespace varnok

@@ -53,8 +53,8 @@ level_t level_of(int elo) {
   const level_anchor_t& b = LEVEL_ANCHORS[i + 1];
   const double t = static_cast<double>(elo - a.elo) / (b.elo - a.elo);
   level_t l;
-  l.nodes = static_cast<uint64_t>(
-      std::llround(static_cast<double>(a.nodes) * std::pow(static_cast<double>(b.nodes) / a.nodes, t)));
+  l.nodes = static_cast<uint64_t>(std::llround(
+      static_cast<double>(a.nodes) * std::pow(static_cast<double>(b.nodes) / static_cast<double>(a.nodes), t)));
   l.lines = t < 1 ? a.lines : b.lines;
   l.spread = a.spread + (b.spread - a.spread) * t;
   l.max_loss = static_cast<int>(std::lround(a.max_loss + (b.max_loss - a.max_loss) * t));

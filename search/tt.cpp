@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/hash_keys.h"
 #include "core/large_pages.h"
 #include "core/legality.h"
 #include "search/search_state.h"
@@ -85,11 +84,6 @@ void clear_hash_table() {
     run_in_parallel(most < static_cast<uint64_t>(threads) ? (most ? static_cast<int>(most) : 1) : threads, clear_slice);
   }
   hash_store.generation = 0;
-}
-
-void reset_hash_key(position_t& pos, unsigned seed) {
-  clear_hash_table();
-  draw_hash_keys(pos, seed);
 }
 
 hash_size_t set_hash_size(uint64_t megabytes) {

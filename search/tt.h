@@ -46,10 +46,6 @@ struct hash_size_t {
 };
 hash_size_t set_hash_size(uint64_t megabytes);
 
-// Empty the table (generation 0) and draw new hash keys for `pos` from `seed`
-// (calendar_key_seed() outside tests and benchmarks).
-void reset_hash_key(position_t& pos, unsigned seed);
-
 // Zero every entry and the generation.
 void clear_hash_table();
 

@@ -22,8 +22,9 @@ import re
 import signal
 import subprocess
 import sys
-import threading
 import time
+
+import uci_engine
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SIGNATURE = open(os.path.join(ROOT, "tests", "data", "bench_signature.txt")).read().split()[0]
@@ -36,72 +37,13 @@ def fail(text):
     sys.exit(1)
 
 
-class Engine:
+class Engine(uci_engine.Engine):
     def __init__(self, command, line_end):
-        self.line_end = line_end
+        super().__init__(command, line_end, stderr=subprocess.DEVNULL, timeout=ANSWER_S)
         self.under_wine = "wine" in os.path.basename(command[0])
-        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL)
-        self.lines = []
-        self.carriage_returns = False  # a line ended in CR LF: match runners read the CR as part of the move
-        self.cond = threading.Condition()
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for raw in self.proc.stdout:
-            if raw.endswith(b"\r\n"):
-                self.carriage_returns = True
-            with self.cond:
-                self.lines.append(raw.decode(errors="replace").rstrip("\r\n"))
-                self.cond.notify_all()
-        with self.cond:
-            self.lines.append(None)  # end of output
-            self.cond.notify_all()
-
-    def send(self, line):
-        self.proc.stdin.write((line + self.line_end).encode())
-        self.proc.stdin.flush()
-
-    def wait_for(self, pattern, timeout=ANSWER_S, start=0):
-        """Index of the first line from `start` on that matches, waiting for it."""
-        deadline = time.time() + timeout
-        with self.cond:
-            while True:
-                for i in range(start, len(self.lines)):
-                    if self.lines[i] is None:
-                        fail("output ended while waiting for %r" % pattern)
-                    if re.match(pattern, self.lines[i]):
-                        return i
-                if not self.cond.wait(deadline - time.time()):
-                    fail("no line %r within %d s" % (pattern, timeout))
-
-    def count(self, pattern):
-        with self.cond:
-            return sum(1 for l in self.lines if l is not None and re.match(pattern, l))
-
-    def wait_count(self, pattern, n, timeout=ANSWER_S):
-        """Wait until n lines match."""
-        deadline = time.time() + timeout
-        with self.cond:
-            while self.count(pattern) < n:
-                if (self.lines and self.lines[-1] is None) or not self.cond.wait(deadline - time.time()):
-                    fail("no %d lines %r" % (n, pattern))
-
-    def all_lines(self):
-        """Every line, once the output has ended."""
-        with self.cond:
-            while not self.lines or self.lines[-1] is not None:
-                if not self.cond.wait(ANSWER_S):
-                    fail("the output did not end")
-            return self.lines[:-1]
 
     def close_and_wait(self):
-        self.proc.stdin.close()
-        try:
-            status = self.proc.wait(ANSWER_S)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            fail("the engine did not exit at the end of its input")
+        status = super().close_and_wait()
         # wine now and then kills a process as it exits (SIGKILL, a few runs in a hundred on a
         # loaded machine, also for a plain "uci" and the end of input); Windows has no such end.
         # The caller still checks that the whole answer came first.
@@ -313,4 +255,7 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except uci_engine.EngineError as error:
+        fail(str(error))

@@ -8,7 +8,7 @@ set -u
 engine=$1
 command -v qemu-x86_64 > /dev/null || { echo "qemu-x86_64 missing: skipped"; exit 77; }
 banner=$(echo quit | "$engine" | head -1)
-[ "$banner" = "Varnok 0.4 POPCNT by Tolvarin" ] || { echo "not a POPCNT build: skipped"; exit 77; }
+case "$banner" in "Varnok "*" POPCNT by Tolvarin") ;; *) echo "not a POPCNT build: skipped"; exit 77 ;; esac
 
 out=$(echo quit | qemu-x86_64 -cpu core2duo "$engine" 2>&1); status=$?
 # A release file names the file to take instead: its own name without "-popcnt".

@@ -1,9 +1,16 @@
 // tests/test_support.h: squares and moves by name, for readable expectations
-// in every test file.
+// in every test file, and position records set up from a FEN.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
+#include <string>
 
+#include "core/board.h"
+#include "core/fen.h"
+#include "core/hash_keys.h"
 #include "core/types.h"
 
 namespace varnok_test {
@@ -28,6 +35,17 @@ inline uint64_t squares(std::initializer_list<const char*> names) {
   uint64_t set = 0;
   for (const char* n : names) set |= varnok::bit(sq(n));
   return set;
+}
+
+// A record (heap: it is about 2 MiB) set up from a FEN, the keys (which the
+// whole process shares) drawn first from `key_seed`.
+inline std::unique_ptr<varnok::position_t> test_position(const char* fen, unsigned key_seed = 1) {
+  auto p = std::make_unique<varnok::position_t>();
+  varnok::clear_position(*p);
+  varnok::draw_hash_keys(*p, key_seed);
+  std::string error;
+  EXPECT_TRUE(varnok::read_fen(*p, fen, &error)) << fen << ": " << error;
+  return p;
 }
 
 }  // namespace varnok_test

@@ -14,6 +14,7 @@
 #include "search/tt.h"
 #include "uci/engine.h"
 #include "uci/go.h"
+#include "uci/hash_limit.h"
 
 namespace varnok {
 
@@ -97,7 +98,7 @@ bool parse_bench_args(const char* args, bench_limits_t& limits, std::string* err
   const field_t fields[] = {
       {"depth", 1, BENCH_MAX_DEPTH, &limits.depth},
       {"threads", 1, MAX_THREADS, &limits.threads},
-      {"hash", 1, 32768, &limits.hash_mb},
+      {"hash", 1, HASH_OPTION_MAX_MB, &limits.hash_mb},
   };
   const int field_count = sizeof fields / sizeof fields[0];
   int n = 0;

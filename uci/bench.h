@@ -23,6 +23,9 @@ inline constexpr unsigned BENCH_KEY_SEED = 20260101;
 
 extern const char* const bench_fens[];
 extern const int bench_fen_count;
+// The search benchmark (bench/search_bench.cpp) searches the first eight
+// middlegames among them.
+inline constexpr int BENCH_MIDDLEGAMES_FIRST = 8, SEARCH_BENCH_POSITIONS = 8;
 
 // Read "[depth [threads [hash MB]]]"; false with the reason in *error when a
 // word is not a whole number in its range or there are more than three.

@@ -18,6 +18,7 @@
 #include "search/search_threads.h"
 #include "search/strength.h"
 #include "search/thread_records.h"
+#include "search/thread_start.h"
 #include "search/tt.h"
 
 namespace varnok {
@@ -135,6 +136,11 @@ void clear_hash_when_due() {
   finish_search();
   clear_hash_table();
   clear_pawn_hash();
+}
+
+void reset_hash_key(position_t& pos, unsigned seed) {
+  clear_hash_table();
+  draw_hash_keys(pos, seed);
 }
 
 void new_game(unsigned key_seed) {

@@ -50,6 +50,10 @@ void set_hash_option(uint64_t megabytes);
 // search begins (clear_hash_when_due).
 void clear_hash_option();
 
+// Empty the transposition table and draw new hash keys for `pos` from `seed`
+// (core/hash_keys.h); no search may run.
+void reset_hash_key(position_t& pos, unsigned seed);
+
 // Empty the tables if a Clear Hash came during the search before (finishing
 // that search first); "go" calls it before it starts the next one.
 void clear_hash_when_due();

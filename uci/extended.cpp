@@ -11,7 +11,7 @@
 
 namespace varnok {
 
-const char* const SWITCH_USAGE =
+const char* const USAGE =
     "usage: varnok [--extended] [bench [depth [threads [hash MB]]] | perft depth | test | any UCI command]\n";
 
 switches_t read_switches(int argc, const char* const* argv) {

@@ -17,7 +17,7 @@ struct switches_t {
 switches_t read_switches(int argc, const char* const* argv);
 
 // The usage line for a bad switch or command, with its newline.
-extern const char* const SWITCH_USAGE;
+extern const char* const USAGE;
 
 // Turn the extended option set on (at start-up, before the command loop).
 void use_extended_options();

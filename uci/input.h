@@ -1,11 +1,13 @@
 // uci/input.h: the command lines as the loop receives them. A thread of its
 // own reads the input (uci/input_source.h) so that the loop can run a long
 // count while "quit" and "stop" are still heard; lines are queued in order for
-// the loop. A "quit" that arrives once a count (perft, test, bench) has run for
-// QUIT_AT_ONCE_AFTER_MS ends the process at once; one that comes with the
-// count, as from a script that sends "perft 5" and "quit" together, waits for
-// it. A "stop" ends the perft or test that comes before it in the input,
-// running or still queued (it is queued as well, where it finds no search).
+// the loop (uci/input_queue.h); without threads the loop reads them itself
+// and a running search polls for them (uci/input_single.cpp). A "quit" that
+// arrives once a count (perft, test, bench) has run for QUIT_AT_ONCE_AFTER_MS
+// ends the process at once; one that comes with the count, as from a script
+// that sends "perft 5" and "quit" together, waits for it. A "stop" ends the
+// perft or test that comes before it in the input, running or still queued
+// (it is queued as well, where it finds no search).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -23,16 +25,11 @@ bool start_input_reader();
 // also says that the loop has finished the last one.
 bool next_line(std::string& line);
 
-#ifdef VARNOK_SINGLE_THREAD
-// The build without threads: a search runs on the loop's thread, and this
-// lets the host run for wait_ms (0: one turn), then queues the lines that have
-// arrived. Unless a count runs (whose lines follow the rules above), the
-// queued lines are offered in order to during_search: those it has carried
-// out leave the queue; from the first that ends the search on, none is
-// offered. True when no more input can come (its end, or a command given on
-// the command line, which reads no input).
-enum arrival_t { ARRIVAL_CARRIED_OUT, ARRIVAL_KEPT, ARRIVAL_ENDS_SEARCH };
-bool poll_input(int wait_ms, arrival_t (*during_search)(const char* line));
-#endif
+// Have the input heard while a search runs; once, at start-up. A reader
+// thread hears it anyway; without threads this installs the poll of
+// search_settings, which carries out the lines that cannot wait (stop,
+// ponderhit, isready, quit) and ends the search for those that would end it in
+// the loop (go, ucinewgame, bench, the options that resize the tables).
+void hear_input_during_searches();
 
 }  // namespace varnok

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
 #endif
   const varnok::switches_t switches = varnok::read_switches(argc, argv);
   if (!switches.unknown.empty()) {
-    std::fprintf(stderr, "unknown switch: %s\n%s", switches.unknown.c_str(), varnok::SWITCH_USAGE);
+    std::fprintf(stderr, "unknown switch: %s\n%s", switches.unknown.c_str(), varnok::USAGE);
     return 2;
   }
   if (!varnok::processor_supports_build()) return 1;

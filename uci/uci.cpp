@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/attacks.h"
+#include "core/board_print.h"
 #include "core/clock.h"
 #include "core/fen.h"
 #include "core/move_text.h"
@@ -31,17 +32,17 @@ namespace varnok {
 
 namespace {
 
-constexpr const char* ENGINE_NAME = "Varnok 0.4";
+constexpr const char* ENGINE_NAME = "Varnok " VARNOK_VERSION;
 constexpr const char* AUTHOR = "Tolvarin";
 
-// Compare the start of the line with a command word; on a match step past the
-// word and the one separator after it.
-int _cmd_cmp(const char** cursor, const char* command) {
+// Whether the line at the cursor begins with a command word; on a match step
+// past the word and the one separator after it.
+bool command_matches(const char** cursor, const char* command) {
   const size_t n = std::strlen(command);
-  if (std::strncmp(*cursor, command, n) != 0) return 0;
+  if (std::strncmp(*cursor, command, n) != 0) return false;
   *cursor += n;
   if (**cursor) ++*cursor;
-  return 1;
+  return true;
 }
 
 // One info string line per line of the message.
@@ -62,6 +63,7 @@ void legal_moves_command(const board_t& b) {
   move_t list[MAX_MOVES];
   const int count = legal_moves(b, list);
   std::vector<std::string> texts;
+  texts.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) texts.emplace_back(move_to_str(b, list[i], chess960()));
   std::sort(texts.begin(), texts.end());
   std::string line = "legalmoves";
@@ -125,68 +127,68 @@ command_result_t run_line(const char* input) {
   position_t& game = game_position();
   std::string error;
   bool ok = true;
-  if (_cmd_cmp(&p, "uci\n")) {
+  if (command_matches(&p, "uci\n")) {
     const std::string extra = extended_options() ? extended_option_lines() : "";
     print_line(
         "id name %s %s\nid author %s\n"
         "option name Hash type spin default %d min 1 max %d\n"
-        "option name Threads type spin default 1 min 1 max %d\n"
+        "option name Threads type spin default %d min 1 max %d\n"
         "option name Ponder type check default false\n%suciok\n",
-        ENGINE_NAME, BUILD_TAG, AUTHOR, static_cast<int>(DEFAULT_HASH_MB), HASH_OPTION_MAX_MB, MAX_THREADS,
-        extra.c_str());
-  } else if (_cmd_cmp(&p, "isready")) {
+        ENGINE_NAME, BUILD_TAG, AUTHOR, static_cast<int>(DEFAULT_HASH_MB), HASH_OPTION_MAX_MB, DEFAULT_THREADS,
+        MAX_THREADS, extra.c_str());
+  } else if (command_matches(&p, "isready")) {
     print_line("readyok\n");
-  } else if (_cmd_cmp(&p, "quit")) {
+  } else if (command_matches(&p, "quit")) {
     return COMMAND_QUIT;
-  } else if (_cmd_cmp(&p, "stop")) {
+  } else if (command_matches(&p, "stop")) {
     stop_command();
-  } else if (_cmd_cmp(&p, "ponderhit")) {
+  } else if (command_matches(&p, "ponderhit")) {
     ponderhit_command();
-  } else if (_cmd_cmp(&p, "ucinewgame")) {
+  } else if (command_matches(&p, "ucinewgame")) {
     new_game();
     set_start_position(game);
-  } else if (_cmd_cmp(&p, "position fen")) {
+  } else if (command_matches(&p, "position fen")) {
     ok = read_fen(game, p, &error, chess960()) && error.empty();
     report(error);
-  } else if (_cmd_cmp(&p, "position startpos")) {
+  } else if (command_matches(&p, "position startpos")) {
     set_start_position(game);
     ok = apply_move_list(game, p, &error, chess960());
     report(error);
-  } else if (_cmd_cmp(&p, "perft")) {
+  } else if (command_matches(&p, "perft")) {
     ok = perft_command(game, p);
-  } else if (_cmd_cmp(&p, "test")) {
+  } else if (command_matches(&p, "test")) {
     const int errors = run_tests();
     if (errors < 0) print_line("info string test stopped\n");
     ok = errors == 0;
-  } else if (_cmd_cmp(&p, "print")) {
+  } else if (command_matches(&p, "print")) {
     print_board(*game.board);
     if (chess960()) print_line("Fen: %s\n", fen_text(*game.board, true).c_str());
-  } else if (extended_options() && _cmd_cmp(&p, "legalmoves")) {
+  } else if (extended_options() && command_matches(&p, "legalmoves")) {
     legal_moves_command(*game.board);
-  } else if (_cmd_cmp(&p, "setoption name Hash value")) {
+  } else if (command_matches(&p, "setoption name Hash value")) {
     const int64_t mb = read_value(p);
     ok = mb > 0;
     if (ok) set_hash_option(static_cast<uint64_t>(mb));
-  } else if (_cmd_cmp(&p, "setoption name Threads value")) {
+  } else if (command_matches(&p, "setoption name Threads value")) {
     set_threads_option(clamp_to_int32(read_value(p)));
-  } else if (_cmd_cmp(&p, "setoption name Ponder value")) {
+  } else if (command_matches(&p, "setoption name Ponder value")) {
     search_settings.ponder = std::strncmp(p, "true", 4) == 0;
     print_line("ponder=%d\n", search_settings.ponder);
-  } else if (extended_options() && _cmd_cmp(&p, "setoption name MultiPV value")) {
+  } else if (extended_options() && command_matches(&p, "setoption name MultiPV value")) {
     set_multi_pv_option(clamp_to_int32(read_value(p)));
-  } else if (extended_options() && _cmd_cmp(&p, "setoption name Move Overhead value")) {
+  } else if (extended_options() && command_matches(&p, "setoption name Move Overhead value")) {
     set_move_overhead_option(clamp_to_int32(read_value(p)));
-  } else if (extended_options() && _cmd_cmp(&p, "setoption name Clear Hash")) {
+  } else if (extended_options() && command_matches(&p, "setoption name Clear Hash")) {
     clear_hash_option();
-  } else if (extended_options() && _cmd_cmp(&p, "setoption name UCI_LimitStrength value")) {
+  } else if (extended_options() && command_matches(&p, "setoption name UCI_LimitStrength value")) {
     set_limit_strength_option(p);
-  } else if (extended_options() && _cmd_cmp(&p, "setoption name UCI_Elo value")) {
+  } else if (extended_options() && command_matches(&p, "setoption name UCI_Elo value")) {
     set_elo_option(p);
-  } else if (extended_options() && _cmd_cmp(&p, "setoption name UCI_Chess960 value")) {
+  } else if (extended_options() && command_matches(&p, "setoption name UCI_Chess960 value")) {
     set_chess960_option(p);
-  } else if (_cmd_cmp(&p, "go")) {
+  } else if (command_matches(&p, "go")) {
     go_command(p);
-  } else if (_cmd_cmp(&p, "bench")) {
+  } else if (command_matches(&p, "bench")) {
     ok = bench_command(game, p);
   } else {
     return COMMAND_UNKNOWN;
@@ -194,59 +196,11 @@ command_result_t run_line(const char* input) {
   return ok ? COMMAND_DONE : COMMAND_FAILED;
 }
 
-#ifdef VARNOK_SINGLE_THREAD
-
-bool starts_with(const char* line, const char* word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
-
-// Without threads a search runs on this thread, and the lines that arrive
-// meanwhile are seen by its poll, in order. Those the loop would carry out at
-// once while a search runs are carried out: stop, ponderhit, isready and quit
-// (but a quit after the search has been told to stop comes after its answer,
-// as in the loop). A command that would end the search before it begins (go,
-// ucinewgame, bench, the options that resize what searches share) ends it
-// now; it and the lines after it wait for the answer, as the loop waits. Every
-// other line waits too (Clear Hash among them: it clears once the search has
-// answered).
-arrival_t carry_out_during_search(const char* line) {
-  for (const char* word : {"go", "ucinewgame", "bench", "setoption name Threads value", "setoption name Hash value"})
-    if (starts_with(line, word)) {
-      stop_command();
-      return ARRIVAL_ENDS_SEARCH;
-    }
-  if (starts_with(line, "quit") && search_status.stop_asked.load(std::memory_order_relaxed)) return ARRIVAL_KEPT;
-  for (const char* word : {"stop", "ponderhit", "isready", "quit"}) {
-    if (!starts_with(line, word)) continue;
-    if (run_line(line) == COMMAND_QUIT) {
-      std::fflush(stdout);
-      std::_Exit(0);
-    }
-    return ARRIVAL_CARRIED_OUT;
-  }
-  return ARRIVAL_KEPT;
-}
-
-// A search of more than this (ms) lets the host run once each time it has passed:
-// each turn costs the search about a millisecond (4 ms in a browser).
-constexpr uint64_t HOST_TURN_EVERY_MS = 30;
-
-void poll_during_search(int wait_ms) {
-  static uint64_t last_turn = 0;
-  const uint64_t now = now_ms();
-  if (wait_ms == 0 && now - last_turn < HOST_TURN_EVERY_MS) return;
-  last_turn = now;
-  // The end of input ends a search that waits to be told, as in the loop.
-  if (poll_input(wait_ms, carry_out_during_search)) end_of_input();
-}
-
-#endif
-
 }  // namespace
 
 void uci_init() {
   print_line("%s %s by %s\n", ENGINE_NAME, BUILD_TAG, AUTHOR);
-#ifdef VARNOK_SINGLE_THREAD
-  search_settings.poll = poll_during_search;
-#endif
+  hear_input_during_searches();
   start_engine();
 }
 
@@ -270,10 +224,7 @@ int uci_command_line(int count, const char* const* words) {
     case COMMAND_FAILED: return 1;
     case COMMAND_UNKNOWN: break;
   }
-  std::fprintf(stderr,
-               "unknown command: %s"
-               "usage: varnok [bench [depth [threads [hash MB]]] | perft depth | test | any UCI command]\n",
-               line.c_str());
+  std::fprintf(stderr, "unknown command: %s%s", line.c_str(), USAGE);
   return 2;
 }
 

@@ -8,18 +8,10 @@ const here = dirname(fileURLToPath(import.meta.url));
 const dist = join(here, "dist");
 const modules = join(here, "node_modules");
 const pkg = join(here, "..", "packages", "varnok-wasm");
-// The files the page needs; the package's other modules (those index.mjs imports) go along.
-const ENGINE_FILES = [
-  "index.mjs",
-  "varnok.js",
-  "varnok.wasm",
-  "varnok.worker.js",
-  "varnok-single.js",
-  "varnok-single.wasm",
-];
-
-for (const f of ENGINE_FILES)
-  if (!existsSync(join(pkg, f))) throw new Error(`${join(pkg, f)} is missing: run make package first`);
+// The page takes the package's modules and every engine file that make package
+// put beside them (the makefile's WASM_FILES).
+if (!existsSync(join(pkg, "varnok.js")))
+  throw new Error(`${join(pkg, "varnok.js")} is missing: run make package first`);
 for (const m of ["cm-chessboard", "chess.js"])
   if (!existsSync(join(modules, m))) throw new Error(`node_modules/${m} is missing: run npm ci in web/ first`);
 

@@ -1,7 +1,7 @@
 // What the browser's and node's entries share: the engine's side of a worker
 // made into the package's Engine (index.d.mts), and the thread count.
 
-export const MAX_THREADS = 128;
+import { MAX_THREADS } from "./limits.mjs"; // the engine's, written by make package
 
 export function clampThreads(n) {
   n = Math.floor(Number(n));

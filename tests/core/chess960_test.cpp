@@ -230,9 +230,9 @@ TEST(Chess960, CastlingFieldsInBothFormsAndTheirMixtures) {
   EXPECT_EQ(std::count(notes.begin(), notes.end(), '\n'), 1) << notes;
 
   // Read as the standard game, a 960 field gives only the rights of the standard squares.
-  auto plain = varnok_test::core_position("bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhfKQkq -");
+  auto plain = varnok_test::test_position("bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhfKQkq -");
   EXPECT_EQ(plain->board->c_flag, 0);
-  plain = varnok_test::core_position("r3k2r/8/8/8/8/8/8/R3K2R w HAha -");
+  plain = varnok_test::test_position("r3k2r/8/8/8/8/8/8/R3K2R w HAha -");
   EXPECT_EQ(plain->board->c_flag, 0);
 }
 
@@ -304,7 +304,7 @@ TEST(Chess960, KeysKnowWhichRookARightBelongsTo) {
   auto inner = chess960_position("4k3/8/8/8/8/8/8/4KR1R w F -");
   EXPECT_NE(outer->hash_key, inner->hash_key);
   // Standard squares add nothing: the standard start has one key in both readings.
-  auto standard = varnok_test::core_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+  auto standard = varnok_test::test_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
   auto as_960 = chess960_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha -");
   EXPECT_EQ(standard->hash_key, as_960->hash_key);
   // Losing a right by moving its rook out and back is no repetition.

@@ -14,15 +14,6 @@
 
 namespace varnok_test {
 
-// A record (heap: it is about 2 MiB) with keys drawn from `seed`, set up from a FEN.
-inline std::unique_ptr<varnok::position_t> core_position(const char* fen, unsigned seed = 1) {
-  auto p = std::make_unique<varnok::position_t>();
-  varnok::clear_position(*p);
-  varnok::draw_hash_keys(*p, seed);
-  EXPECT_TRUE(varnok::read_fen(*p, fen)) << fen;
-  return p;
-}
-
 // Every legal move of the current state, as the searches would find them.
 inline std::vector<varnok::move_t> legal_moves(const varnok::board_t& b) {
   varnok::move_t list[varnok::MAX_MOVES];

@@ -3,16 +3,17 @@
 #include <cstring>
 #include <string>
 
+#include "core/board_print.h"
 #include "core/core_fixture.h"
 #include "core/make_move.h"
 #include "eval/eval_tables.h"
 
 using namespace varnok;
-using varnok_test::core_position;
 using varnok_test::sq;
+using varnok_test::test_position;
 
 TEST(Fen, StartPositionFields) {
-  auto pos = core_position(initial_fen);
+  auto pos = test_position(initial_fen);
   const board_t& b = *pos->board;
   EXPECT_EQ(pos->board, pos->board_stack);
   EXPECT_EQ(pos->hash_keys_idx, 0);
@@ -27,7 +28,7 @@ TEST(Fen, StartPositionFields) {
   EXPECT_EQ(b.k_sq[BLACK], 4);
   EXPECT_EQ(b.last_move, 0);
 
-  pos = core_position("8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -");
+  pos = test_position("8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -");
   EXPECT_EQ(pos->board->c_flag, 0);
   EXPECT_EQ(pos->board->phase, 130);
   EXPECT_EQ(pos->board->side, WHITE);
@@ -49,7 +50,7 @@ TEST(Fen, EnPassantAndCastlingAreKeptOnlyWhenPossible) {
       {"r3k2r/8/8/8/8/8/8/R3K2R w", NO_SQ, 0},  // missing fields count as "-"
   };
   for (const auto& c : cases) {
-    auto pos = core_position(c.fen);
+    auto pos = test_position(c.fen);
     EXPECT_EQ(pos->board->ep, c.ep) << c.fen;
     EXPECT_EQ(pos->board->c_flag, c.rights) << c.fen;
   }
@@ -75,7 +76,7 @@ TEST(Fen, ImpossiblePositionsAreRejectedWhole) {
       "",
   };
   for (const char* fen : bad) {
-    auto pos = core_position("4k3/8/8/8/8/8/8/R3K3 w Q -");
+    auto pos = test_position("4k3/8/8/8/8/8/8/R3K3 w Q -");
     const board_t before = *pos->board;
     const uint64_t key = pos->hash_key;
     std::string error;
@@ -99,7 +100,7 @@ TEST(Fen, MoveListsStopAtTheFirstBadMove) {
       {"moves e2e4 e7e5 e4e5q", "e4e5q", 2},     // promotion letter on a push that cannot promote
   };
   for (const auto& c : cases) {
-    auto pos = core_position(initial_fen);
+    auto pos = test_position(initial_fen);
     std::string error;
     EXPECT_EQ(apply_move_list(*pos, c.text, &error), c.error_names == nullptr) << c.text;
     EXPECT_EQ(pos->hash_keys_idx, c.played) << c.text;
@@ -108,18 +109,18 @@ TEST(Fen, MoveListsStopAtTheFirstBadMove) {
       EXPECT_NE(error.find(c.error_names), std::string::npos) << error;
     }
   }
-  auto pos = core_position(initial_fen);
+  auto pos = test_position(initial_fen);
   apply_move_list(*pos, "moves e2e4 e7e5 g1f3\n");
   EXPECT_EQ(pos->board->fifty_cnt, 1);
   EXPECT_EQ(pos->board->last_move, 62 * 64 + 45);
   EXPECT_EQ(pos->board->side, BLACK);
 
   // A pawn reaching the last rank needs its promotion letter.
-  pos = core_position("8/4P3/8/8/8/8/k7/4K3 w - -");
+  pos = test_position("8/4P3/8/8/8/8/k7/4K3 w - -");
   EXPECT_FALSE(apply_move_list(*pos, "moves e7e8"));
   EXPECT_TRUE(apply_move_list(*pos, "moves e7e8q\n"));
   EXPECT_EQ(pos->board->squares[sq("e8")], QUEEN);
-  pos = core_position("8/4P3/8/8/8/8/k7/4K3 w - -");
+  pos = test_position("8/4P3/8/8/8/8/k7/4K3 w - -");
   EXPECT_TRUE(apply_move_list(*pos, "moves e7e8n"));
   EXPECT_EQ(pos->board->squares[sq("e8")], KNIGHT);
 }
@@ -127,7 +128,7 @@ TEST(Fen, MoveListsStopAtTheFirstBadMove) {
 TEST(Fen, LongGamesKeepTheKeyHistoryInBounds) {
   // Knights shuffle for thousands of plies; the history keeps what the
   // repetition scan can reach and the key of the current position stays last.
-  auto pos = core_position(initial_fen);
+  auto pos = test_position(initial_fen);
   std::string moves = "moves";
   const char* cycle[] = {" g1f3", " g8f6", " f3g1", " f6g8"};
   for (int i = 0; i < 3000; ++i) moves += cycle[i % 4];
@@ -142,7 +143,7 @@ TEST(Fen, LongGamesKeepTheKeyHistoryInBounds) {
 }
 
 TEST(Fen, PrintBoard) {
-  auto pos = core_position("4k3/8/8/8/8/8/8/1N2K2n w - -");
+  auto pos = test_position("4k3/8/8/8/8/8/8/1N2K2n w - -");
   testing::internal::CaptureStdout();
   print_board(*pos->board);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),

@@ -3,9 +3,9 @@
 #include "core/core_fixture.h"
 
 using namespace varnok;
-using varnok_test::core_position;
 using varnok_test::mv;
 using varnok_test::sq;
+using varnok_test::test_position;
 
 // Each case: a position, a move, whether it is legal.
 TEST(Legality, HandPositions) {
@@ -47,7 +47,7 @@ TEST(Legality, HandPositions) {
       {"8/8/8/3k4/8/3K4/8/8 w - -", "d3c3", 1},
   };
   for (const auto& c : cases) {
-    auto pos = core_position(c.fen);
+    auto pos = test_position(c.fen);
     const auto moves = varnok_test::legal_moves(*pos->board);
     const bool found = std::find(moves.begin(), moves.end(), mv(c.move)) != moves.end();
     EXPECT_EQ(found, c.legal == 1) << c.fen << " " << c.move;
@@ -55,13 +55,13 @@ TEST(Legality, HandPositions) {
 }
 
 TEST(Legality, PinsAndChecksOfTheSideToMove) {
-  auto pos = core_position("4r2k/8/8/8/4R3/8/4N3/4K2q w - -");
+  auto pos = test_position("4r2k/8/8/8/4R3/8/4N3/4K2q w - -");
   EXPECT_EQ(pos->board->pinned, 0u);  // two men between king and rook
   EXPECT_EQ(pos->board->in_check, 1);
-  pos = core_position("7k/8/8/1b6/8/3N4/8/5K2 w - -");
+  pos = test_position("7k/8/8/1b6/8/3N4/8/5K2 w - -");
   EXPECT_EQ(pos->board->pinned, bit(sq("d3")));
   EXPECT_EQ(pos->board->in_check, 0);
-  board_t touching = *core_position("8/8/8/3k4/8/3K4/8/8 w - -")->board;
+  board_t touching = *test_position("8/8/8/3k4/8/3K4/8/8 w - -")->board;
   touching.k_sq[BLACK] = sq("d4");
   touching.squares[sq("d5")] = EMPTY;
   touching.squares[sq("d4")] = 8 + KING;
@@ -110,7 +110,7 @@ TEST(Legality, PseudoLegalityOfMovesFromElsewhere) {
       {"6k1/8/8/8/8/8/8/R3K2R b KQ -", mv("g8a7"), 0},  // to - from == 2 across the board edge
   };
   for (const auto& c : cases) {
-    auto pos = core_position(c.fen);
+    auto pos = test_position(c.fen);
     EXPECT_EQ(is_pseudo_legal(*pos->board, c.move), c.ok == 1) << c.fen << " " << c.move;
   }
 }
@@ -127,7 +127,7 @@ TEST(Legality, PlayableMovesAreNamedPseudoLegalAndLegal) {
       {"4k3/4r3/8/8/8/8/4B3/4K3 w - -", mv("e2d3"), false},  // the pinned bishop leaves the line
   };
   for (const auto& c : cases) {
-    auto pos = core_position(c.fen);
+    auto pos = test_position(c.fen);
     EXPECT_EQ(playable_move(*pos->board, c.move), c.ok) << c.fen << " " << c.move;
   }
 }

@@ -8,18 +8,36 @@
 #include "core/psq.h"
 
 using namespace varnok;
-using varnok_test::core_position;
 using varnok_test::mv;
 using varnok_test::sq;
+using varnok_test::test_position;
 
 namespace {
 
 const z_keys_t& z = shared_z_keys;
 
-// Walk the whole tree and compare every incremental field with a recomputation.
+// The empty-square keys that a move toggles besides the keys of its pieces:
+// those of the rook's two squares when castling, that of the captured pawn's
+// square en passant. Found from the boards, not from the move's coding.
+uint64_t empty_square_marks(const board_t& before, const board_t& after) {
+  const int us = before.side;
+  uint64_t marks = 0;
+  const uint64_t rooks_before = before.piece_occ[ROOK] & before.occ[us],
+                 rooks_after = after.piece_occ[ROOK] & after.occ[us];
+  if ((before.squares[move_from(after.last_move)] & 7) == KING)
+    for (uint64_t moved = rooks_before ^ rooks_after; moved; moved &= moved - 1)
+      marks ^= z.piece_keys[__builtin_ctzll(moved)][EMPTY];
+  const uint64_t lost = before.occ[us ^ 1] & ~after.occ[us ^ 1];
+  if (lost && !(lost & bit(move_to(after.last_move)))) marks ^= z.piece_keys[__builtin_ctzll(lost)][EMPTY];
+  return marks;
+}
+
+// Walk the whole tree and compare every incremental field with a recomputation:
+// the position key with the key of the men (setup_key) and the empty-square
+// keys toggled on the way (empty_square_marks).
 // Castling leaves the rook's piece-square values on its corner and adds 20, so
 // the sums are compared only on lines without castling.
-void check_tree(position_t& pos, int depth, uint64_t root_pawn_key_part, bool castled = false) {
+void check_tree(position_t& pos, int depth, uint64_t root_pawn_key_part, uint64_t marks = 0, bool castled = false) {
   const board_t& b = *pos.board;
   board_t fresh = b;
   recompute_scores(fresh);
@@ -28,6 +46,7 @@ void check_tree(position_t& pos, int depth, uint64_t root_pawn_key_part, bool ca
     ASSERT_EQ(b.score_end, fresh.score_end);
   }
   ASSERT_EQ(b.phash_key, setup_pawn_key(b) ^ root_pawn_key_part);
+  ASSERT_EQ(pos.hash_key, setup_key(b) ^ marks) << "the position key differs from one computed from the men";
   for (int c = 0; c < 2; ++c) {
     ASSERT_EQ(b.squares[b.k_sq[c]], 8 * c + KING);
     for (int s = 0; s < 64; ++s) ASSERT_EQ((b.occ[c] >> s) & 1, b.squares[s] != EMPTY && (b.squares[s] >> 3) == c);
@@ -43,7 +62,7 @@ void check_tree(position_t& pos, int depth, uint64_t root_pawn_key_part, bool ca
     make_move(pos, m);
     ASSERT_EQ(pos.hash_key, key);
     ASSERT_EQ(pos.board->phash_key, pawn_key);
-    check_tree(pos, depth - 1, root_pawn_key_part, castled || castle);
+    check_tree(pos, depth - 1, root_pawn_key_part, marks ^ empty_square_marks(b, *pos.board), castled || castle);
     take_back(pos);
   }
 }
@@ -58,14 +77,14 @@ TEST(MakeMove, IncrementalStateMatchesRecomputationOverTrees) {
       "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6",
   };
   for (const char* fen : roots) {
-    auto pos = core_position(fen);
-    // A pawn key from scratch differs from the incremental one by nothing at the root.
+    auto pos = test_position(fen);
+    // Keys from scratch differ from the incremental ones by nothing at the root.
     check_tree(*pos, 3, 0);
   }
 }
 
 TEST(MakeMove, KeysOfPawnPushesAndEnPassantSquares) {
-  auto pos = core_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 7);
+  auto pos = test_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 7);
   const uint64_t start = pos->hash_key, start_pawns = pos->board->phash_key;
   make_move(*pos, mv("e2e4"));
   const uint64_t pawn_keys = z.piece_keys[sq("e2")][PAWN] ^ z.piece_keys[sq("e4")][PAWN];
@@ -82,7 +101,7 @@ TEST(MakeMove, KeysOfPawnPushesAndEnPassantSquares) {
 }
 
 TEST(MakeMove, KnightsOutAndBackReturnToTheStartKey) {
-  auto pos = core_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+  auto pos = test_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
   const uint64_t start = pos->hash_key;
   for (const char* m : {"g1f3", "g8f6", "f3g1", "f6g8"}) {
     make_move(*pos, mv(m));
@@ -95,7 +114,7 @@ TEST(MakeMove, KnightsOutAndBackReturnToTheStartKey) {
 }
 
 TEST(MakeMove, PliesWithoutCaptureOrPawnMoveSaturateInsteadOfWrapping) {
-  auto pos = core_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+  auto pos = test_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
   const char* shuffle[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
   for (int ply = 0; ply < 300; ++ply) {
     make_move(*pos, mv(shuffle[ply % 4]));
@@ -111,7 +130,7 @@ TEST(MakeMove, PliesWithoutCaptureOrPawnMoveSaturateInsteadOfWrapping) {
 }
 
 TEST(MakeMove, CastlingMovesTheRookAndScoresTwenty) {
-  auto pos = core_position("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq -");
+  auto pos = test_position("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq -");
   const board_t before = *pos->board;
   make_move(*pos, mv("e1g1"));
   const board_t& b = *pos->board;
@@ -136,14 +155,14 @@ TEST(MakeMove, RightsLeaveWithRooksAndCaptures) {
       {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq -", "a8a1", 10},
   };
   for (const auto& c : cases) {
-    auto pos = core_position(c.fen);
+    auto pos = test_position(c.fen);
     make_move(*pos, mv(c.move));
     EXPECT_EQ(pos->board->c_flag, c.rights) << c.fen << " " << c.move;
   }
 }
 
 TEST(MakeMove, EnPassantAndPromotion) {
-  auto pos = core_position("4k3/8/8/3pP3/8/8/8/4K3 w - d6");
+  auto pos = test_position("4k3/8/8/3pP3/8/8/8/4K3 w - d6");
   const int phase = pos->board->phase;
   make_move(*pos, mv("e5d6"));
   EXPECT_EQ(pos->board->squares[sq("d5")], EMPTY);
@@ -152,7 +171,7 @@ TEST(MakeMove, EnPassantAndPromotion) {
   EXPECT_EQ(pos->board->phase, phase);
   EXPECT_EQ(pos->board->piece_occ[PAWN], bit(sq("d6")));
 
-  pos = core_position("8/4P3/8/8/8/8/k7/4K3 w - -");
+  pos = test_position("8/4P3/8/8/8/8/k7/4K3 w - -");
   const board_t before = *pos->board;
   make_move(*pos, mv("e7e8q"));
   EXPECT_EQ(pos->board->squares[sq("e8")], QUEEN);

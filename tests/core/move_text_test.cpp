@@ -8,8 +8,8 @@
 #include "core/move_text.h"
 
 using namespace varnok;
-using varnok_test::core_position;
 using varnok_test::mv;
+using varnok_test::test_position;
 
 TEST(MoveText, MoveTexts) {
   EXPECT_STREQ(move_to_str(make_move_code(52, 36)), "e2e4");
@@ -19,7 +19,7 @@ TEST(MoveText, MoveTexts) {
 }
 
 TEST(MoveText, ParsingAcceptsOnlyLegalMovesWithTheirPromotion) {
-  auto pos = core_position("1n2k3/P7/8/8/8/8/8/4K3 w - -");
+  auto pos = test_position("1n2k3/P7/8/8/8/8/8/4K3 w - -");
   struct {
     const char* text;
     move_t move;

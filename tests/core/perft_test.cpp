@@ -43,7 +43,7 @@ TEST(Perft, MatchesReferenceCountsWithAndWithoutVerify) {
   const auto cases = read_epd(VARNOK_TEST_DATA "/perft.epd");
   ASSERT_GT(cases.size(), 300u);
   for (const epd_case_t& c : cases) {
-    auto pos = varnok_test::core_position(c.fen.c_str());
+    auto pos = varnok_test::test_position(c.fen.c_str());
     for (size_t d = 1; d <= c.counts.size() && d <= 3; ++d) {
       ASSERT_EQ(perft(*pos, static_cast<int>(d), false), c.counts[d - 1]) << c.fen << " depth " << d;
       // Verify mode zeroes nodes where a castling move gives check (the checks
@@ -73,7 +73,7 @@ TEST(Perft, SelfTestPositionsAtReducedDepth) {
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 4, 197281},
   };
   for (const auto& c : cases) {
-    auto pos = varnok_test::core_position(c.fen);
+    auto pos = varnok_test::test_position(c.fen);
     EXPECT_EQ(perft(*pos, c.depth, true), c.count) << c.fen;
   }
 }

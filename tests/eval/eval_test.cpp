@@ -14,19 +14,14 @@
 #include "core/movegen.h"
 #include "eval/eval.h"
 #include "eval/eval_tables.h"
+#include "test_support.h"
 
 namespace varnok {
 namespace {
 
-constexpr unsigned KEY_SEED = 12345;
+using varnok_test::test_position;
 
-std::unique_ptr<position_t> set_up(const char* fen) {
-  auto pos = std::make_unique<position_t>();
-  draw_hash_keys(*pos, KEY_SEED);
-  std::string error;
-  EXPECT_TRUE(read_fen(*pos, fen, &error)) << fen << ": " << error;
-  return pos;
-}
+constexpr unsigned KEY_SEED = 12345;
 
 // Ranks flipped, colours swapped, the other side to move.
 board_t mirrored(const board_t& b) {
@@ -84,8 +79,8 @@ const char* const tree_roots[] = {
 };
 
 TEST(Eval, StartPositionIsTheMoveBonusEitherSideToMove) {
-  EXPECT_EQ(eval(*set_up("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -")->board), 10);
-  EXPECT_EQ(eval(*set_up("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -")->board), 10);
+  EXPECT_EQ(eval(*test_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", KEY_SEED)->board), 10);
+  EXPECT_EQ(eval(*test_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -", KEY_SEED)->board), 10);
 }
 
 // Worked by hand term by term (see the comments for the sums).
@@ -108,7 +103,7 @@ TEST(Eval, HandWorkedPositions) {
       {"k7/8/8/8/3R4/8/8/7K b - -", -751, -607},
   };
   for (const case_t& c : cases) {
-    auto pos = set_up(c.fen);
+    auto pos = test_position(c.fen, KEY_SEED);
     board_t b = *pos->board;
     ASSERT_GE(b.phase, 128) << c.fen;
     EXPECT_EQ(eval(b), c.as_set_up) << c.fen;
@@ -155,7 +150,7 @@ TEST(Eval, PieceThreatAndKingDangerTermsHandWorked) {
       {"4k3/8/8/4P3/8/8/8/4K3 w - -", 2, 4},
   };
   for (const case_t& c : cases) {
-    board_t b = *set_up(c.fen)->board;
+    board_t b = *test_position(c.fen, KEY_SEED)->board;
     ASSERT_EQ(b.side, WHITE) << c.fen;
     const pawn_eval_t p = eval_pawns(b);
     b.phase = 0;
@@ -187,7 +182,7 @@ TEST(Eval, PawnTermsHandWorked) {
       {"1k6/8/6p1/8/8/8/6P1/6K1 w - -", 47, 8, 0},
   };
   for (const case_t& c : cases) {
-    auto pos = set_up(c.fen);
+    auto pos = test_position(c.fen, KEY_SEED);
     const pawn_eval_t p = eval_pawns(*pos->board);
     EXPECT_EQ(p.mid, c.mid) << c.fen;
     EXPECT_EQ(p.end, c.end) << c.fen;
@@ -199,7 +194,7 @@ TEST(Eval, PawnTermsHandWorked) {
 // between a floor division by 128, and the sums turn with the side to move.
 TEST(Eval, PhaseBlendAndSideToMove) {
   for (const char* fen : tree_roots) {
-    auto pos = set_up(fen);
+    auto pos = test_position(fen, KEY_SEED);
     board_t b = *pos->board;
     b.phase = 0;
     const int mid = eval(b) - 10;
@@ -223,7 +218,7 @@ TEST(Eval, PhaseBlendAndSideToMove) {
 TEST(Eval, ColourMirrorOverMoveTrees) {
   int64_t states = 0;
   for (const char* fen : tree_roots) {
-    auto pos = set_up(fen);
+    auto pos = test_position(fen, KEY_SEED);
     walk_tree(*pos, 3, [&](const board_t& b) {
       const board_t m = mirrored(b);
       ASSERT_EQ(eval(b), eval(m)) << fen << " after " << states << " states";
@@ -241,7 +236,7 @@ TEST(Eval, ColourMirrorOverMoveTrees) {
 // just written, and after a torn entry (one word changed) forced a recompute.
 TEST(Eval, PawnHashHitEqualsRecomputation) {
   for (const char* fen : tree_roots) {
-    auto pos = set_up(fen);
+    auto pos = test_position(fen, KEY_SEED);
     walk_tree(*pos, 2, [&](const board_t& b) {
       invalidate_entry(b);
       const int miss = eval(b);
@@ -263,8 +258,8 @@ TEST(Eval, PawnHashHitEqualsRecomputation) {
 // A state with other pawns whose key shares the entry number does not lend
 // its scores: the check word covers all 64 bits of the key.
 TEST(Eval, PawnHashIgnoresOtherKeysAtTheSameIndex) {
-  board_t b = *set_up("4k3/pp6/8/8/8/8/5PPP/4K3 w - -")->board;
-  board_t other = *set_up("4k3/8/8/3pp3/8/8/P7/4K3 w - -")->board;
+  board_t b = *test_position("4k3/pp6/8/8/8/8/5PPP/4K3 w - -", KEY_SEED)->board;
+  board_t other = *test_position("4k3/8/8/3pp3/8/8/P7/4K3 w - -", KEY_SEED)->board;
   other.phash_key = b.phash_key ^ (uint64_t(1) << 40);
   invalidate_entry(b);
   const int expected = eval(b);
@@ -286,7 +281,7 @@ TEST(Eval, PawnHashSharedByConcurrentWriters) {
   std::vector<board_t> boards;
   std::vector<int> expected;
   for (const char* fen : fens) {
-    board_t b = *set_up(fen)->board;
+    board_t b = *test_position(fen, KEY_SEED)->board;
     if (!boards.empty()) b.phash_key = boards[0].phash_key ^ (uint64_t(boards.size()) << 40);  // one entry
     invalidate_entry(b);
     expected.push_back(eval(b));

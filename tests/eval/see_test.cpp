@@ -13,6 +13,7 @@ namespace varnok {
 namespace {
 
 using varnok_test::mv;
+using varnok_test::test_position;
 
 TEST(See, ExchangeTable) {
   struct case_t {
@@ -64,11 +65,8 @@ TEST(See, ExchangeTable) {
       // Black to move, mirrored: queen takes a pawn-defended pawn.
       {"3qk3/8/8/3p4/4P3/8/8/4K3 b - -", "d8d5", -900},
   };
-  auto pos = std::make_unique<position_t>();
-  draw_hash_keys(*pos, 7);
   for (const case_t& c : cases) {
-    std::string error;
-    ASSERT_TRUE(read_fen(*pos, c.fen, &error)) << c.fen << ": " << error;
+    auto pos = test_position(c.fen, 7);
     EXPECT_EQ(SEE(*pos->board, mv(c.move)), c.expected) << c.fen << " " << c.move;
   }
 }

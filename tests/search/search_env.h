@@ -12,6 +12,7 @@
 #include "search/search_control.h"
 #include "search/search_state.h"
 #include "search/tt.h"
+#include "test_support.h"
 #include "uci/engine.h"
 
 namespace varnok_test {
@@ -24,13 +25,12 @@ inline void set_game(const char* fen, unsigned seed = 1) {
   ASSERT_TRUE(varnok::read_fen(varnok::game_position(), fen)) << fen;
 }
 
-// A free-standing record (heap: position_t is about 2 MiB) set up from a FEN,
-// with the search flags of an earlier search cleared so that pvs can run on it.
+// A free-standing record set up from a FEN (test_position), with the search
+// flags of an earlier search cleared so that pvs can run on it, and no nodes
+// counted yet (playing the moves of the FEN counts them).
 inline std::unique_ptr<varnok::position_t> make_position(const char* fen) {
   varnok::reset_search_status();
-  auto p = std::make_unique<varnok::position_t>();
-  varnok::clear_position(*p);
-  EXPECT_TRUE(varnok::read_fen(*p, fen)) << fen;
+  auto p = test_position(fen);
   p->nodes.store(0);
   return p;
 }

@@ -145,7 +145,7 @@ TEST(Bench, DefaultCountIsTheRecordedSignature) {
   EXPECT_EQ(f.nodes, recorded_signature()) << "the search computes something else now; if that is meant, "
                                               "record the new count in tests/data/bench_signature.txt";
   ASSERT_GE(out.size(), 3u);
-  EXPECT_EQ(out[0], std::string("Varnok 0.4 ") + varnok::BUILD_TAG + " by Tolvarin");
+  EXPECT_EQ(out[0], std::string("Varnok " VARNOK_VERSION " ") + varnok::BUILD_TAG + " by Tolvarin");
 }
 
 // The extended engine (MultiPV 1) searches as the plain one: the same count.
@@ -218,7 +218,7 @@ TEST(CommandLine, RunsOneCommandAndExitsWithItsStatus) {
       {{"perft", "0"}, 1, "specify depth"},
       {{"perft", "500"}, 1, "info string perft depth 500 is too deep"},
       {{"frobnicate"}, 2, "unknown command: frobnicate"},
-      {{"", ""}, 2, "usage: varnok"},
+      {{"", ""}, 2, "usage: varnok [--extended] [bench"},
       // Switches come first; an unknown one (they are case-sensitive) ends the engine before its banner.
       {{"--extended", "perft", "3"}, 0, "perft(3)=8902, time: "},
       {{"--extended", "uci"}, 0, "option name MultiPV type spin default 1 min 1 max 256"},

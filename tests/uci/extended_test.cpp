@@ -21,6 +21,7 @@
 #include "core/make_move.h"
 #include "core/move_text.h"
 #include "core/movegen.h"
+#include "test_support.h"
 #include "uci/engine_process.h"
 #include "uci/protocol_lines.h"
 
@@ -115,9 +116,7 @@ std::map<int, info_t> last_complete_lines(const std::vector<info_t>& infos, int 
 // Play a line from a FEN; true when every move is legal. *mated: the last
 // position is checkmate.
 bool play_line(const char* fen, const std::vector<std::string>& moves, bool* mated) {
-  auto p = std::make_unique<varnok::position_t>();
-  varnok::clear_position(*p);
-  if (!varnok::read_fen(*p, fen)) return false;
+  auto p = varnok_test::test_position(fen);
   for (const auto& m : moves) {
     varnok::move_t mv = varnok::parse_legal_move(*p->board, m.c_str(), m.size());
     if (!mv) return false;
@@ -135,7 +134,7 @@ TEST(Extended, UciReplyAddsItsOptionsAfterThePlainOnes) {
   send(e, "uci\n");
   lines_t seen;
   ASSERT_TRUE(read_until(e, "uciok", nullptr, &seen));
-  const lines_t expected = {"id name Varnok 0.4 " + std::string(varnok::BUILD_TAG),
+  const lines_t expected = {"id name Varnok " VARNOK_VERSION " " + std::string(varnok::BUILD_TAG),
                             "id author Tolvarin",
                             "option name Hash type spin default 128 min 1 max 32768",
                             "option name Threads type spin default 1 min 1 max 128",

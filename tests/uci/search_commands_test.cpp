@@ -28,6 +28,7 @@
 #include "core/fen.h"
 #include "core/move_text.h"
 #include "core/movegen.h"
+#include "test_support.h"
 #include "uci/engine_process.h"
 #include "uci/protocol_lines.h"
 
@@ -89,9 +90,7 @@ long cpu_ticks(int pid) {
 std::string best_of(const std::string& line) { return words_of(line).at(1); }
 
 bool legal_in(const char* fen, const std::string& move) {
-  auto p = std::make_unique<varnok::position_t>();
-  varnok::clear_position(*p);
-  if (!varnok::read_fen(*p, fen)) return false;
+  auto p = varnok_test::test_position(fen);
   return varnok::parse_legal_move(*p->board, move.c_str(), move.size()) != 0;
 }
 
@@ -261,7 +260,7 @@ TEST(SearchCommands, ReadErrorEndsTheEngine) {
   lines_t seen;
   for (std::string line; read_line(e, line, 5000);) seen.push_back(line);
   EXPECT_EQ(finish(e, 5000), 0);
-  const std::string banner = std::string("Varnok 0.4 ") + varnok::BUILD_TAG + " by Tolvarin";
+  const std::string banner = std::string("Varnok " VARNOK_VERSION " ") + varnok::BUILD_TAG + " by Tolvarin";
   EXPECT_EQ(seen, (lines_t{banner, "threads=1", "hash=128MB"}));
 }
 
@@ -278,9 +277,7 @@ TEST(SearchCommands, StopRightAfterGoAnswersWithASearchedMove) {
       {"3qk3/8/8/8/3P4/2P5/8/4K3 b - -", "d8d4"},
   };
   for (const auto& c : cases) {
-    auto p = std::make_unique<varnok::position_t>();
-    varnok::clear_position(*p);
-    ASSERT_TRUE(varnok::read_fen(*p, c.fen));
+    auto p = varnok_test::test_position(c.fen);
     varnok::move_t list[varnok::MAX_MOVES];
     ASSERT_GT(varnok::legal_moves(*p->board, list), 0);
     ASSERT_STREQ(varnok::move_to_str(list[0]), c.first_move) << c.fen;

@@ -122,8 +122,8 @@ struct soak_t {
     searches.clear();
     readies = 0;
     varnok::read_fen(*game, varnok::initial_fen);
-    const std::string banner[] = {std::string("Varnok 0.4 ") + varnok::BUILD_TAG + " by Tolvarin", "threads=1",
-                                  "hash=128MB"};
+    const std::string banner[] = {std::string("Varnok " VARNOK_VERSION " ") + varnok::BUILD_TAG + " by Tolvarin",
+                                  "threads=1", "hash=128MB"};
     for (const std::string& expected : banner) {
       std::string line;
       if (!read_line(e, line, 20000) || line != expected) fail("start-up line: '" + line + "'");

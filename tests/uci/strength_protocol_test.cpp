@@ -14,6 +14,7 @@
 #include "core/make_move.h"
 #include "core/move_text.h"
 #include "core/movegen.h"
+#include "test_support.h"
 #include "uci/engine_process.h"
 #include "uci/protocol_lines.h"
 
@@ -38,10 +39,8 @@ engine_process_t level_engine(int elo) {
 std::string move_of(const std::string& best) { return words_of(best).at(1); }
 
 bool legal_after(const std::string& position, const std::string& move, bool* any_legal) {
-  auto p = std::make_unique<varnok::position_t>();
-  varnok::clear_position(*p);
   const std::string fen = position.substr(std::string("position fen ").size());
-  EXPECT_TRUE(varnok::read_fen(*p, fen.c_str())) << fen;
+  auto p = varnok_test::test_position(fen.c_str());
   varnok::move_t list[varnok::MAX_MOVES];
   *any_legal = varnok::legal_moves(*p->board, list) > 0;
   return varnok::parse_legal_move(*p->board, move.c_str(), move.size()) != 0;

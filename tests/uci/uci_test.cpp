@@ -29,7 +29,7 @@ bool matches(const std::string& text, const std::string& pattern) {
 
 // The build tag says how bits are counted: NO-POPCNT by default, POPCNT in the POPCNT build.
 const std::string tag = varnok::BUILD_TAG;
-const lines_t startup = {"Varnok 0.4 " + tag + " by Tolvarin", "threads=1", "hash=128MB"};
+const lines_t startup = {"Varnok " VARNOK_VERSION " " + tag + " by Tolvarin", "threads=1", "hash=128MB"};
 
 // The lines after the three start-up lines.
 lines_t replies(const std::string& script) {
@@ -44,7 +44,7 @@ lines_t replies(const std::string& script) {
 TEST(Uci, StartUpAndIdentification) {
   EXPECT_EQ(replies("quit\n"), lines_t{});
   EXPECT_EQ(replies("uci\nucinewgame\nisready\nquit\n"),
-            (lines_t{"id name Varnok 0.4 " + tag, "id author Tolvarin",
+            (lines_t{"id name Varnok " VARNOK_VERSION " " + tag, "id author Tolvarin",
                      "option name Hash type spin default 128 min 1 max 32768",
                      "option name Threads type spin default 1 min 1 max 128",
                      "option name Ponder type check default false", "uciok", "readyok"}));

@@ -1,11 +1,18 @@
-// search/search_threads.cpp: the persistent search threads and their handshake
-// with "go".
-#include "search/search_threads.h"
-
+// search/search_threads_threaded.cpp: the persistent search threads and their
+// handshake with "go".
 #include <atomic>
 #include <cstdint>
+#include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#elif defined(_WIN32)
+#include "core/windows_api.h"
+#endif
 
 #include "search/search_state.h"
+#include "search/search_threads.h"
+#include "search/thread_start.h"
 #include "search/wake_word.h"
 
 namespace varnok {
@@ -65,18 +72,6 @@ bool start_search_thread(int i) {
   return start_thread(pool.handles[i], run_search_thread, reinterpret_cast<void*>(intptr_t(i)), SEARCH_STACK_BYTES);
 }
 
-}  // namespace
-
-bool start_thread(pthread_t& handle, void* (*entry)(void*), void* arg, size_t stack_bytes) {
-  pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) return false;
-  bool ok = pthread_attr_setstacksize(&attr, stack_bytes) == 0 && pthread_create(&handle, &attr, entry, arg) == 0;
-  pthread_attr_destroy(&attr);
-  return ok;
-}
-
-namespace {
-
 struct part_t {
   void (*work)(int part, int parts);
   int part, parts;
@@ -112,17 +107,11 @@ bool start_main_search_thread(search_entry_t entry) {
   if (pool.count > 0) return true;
   pool.entry = entry;
   pool.first_search_id = pool.search_id.load(std::memory_order_relaxed);
-#ifndef VARNOK_SINGLE_THREAD
   if (!start_search_thread(0)) return false;
   pool.main_started = true;
-#endif
   pool.count = 1;
   return true;
 }
-
-#ifdef VARNOK_SINGLE_THREAD
-void run_main_search_here() { pool.entry(&search_settings.thread_positions[0]); }
-#endif
 
 int start_search_threads(int n) {
   if (pool.count == 0) return 0;  // no main search thread: start-up failed
@@ -168,5 +157,19 @@ void wait_search_threads_idle() {
 }
 
 int search_thread_count() { return pool.count; }
+
+int available_processors() {
+  int n = 0;
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) n = CPU_COUNT(&set);
+#elif defined(_WIN32)
+  DWORD_PTR process = 0, system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
+    for (; process; process &= process - 1) ++n;
+#endif
+  if (n <= 0) n = static_cast<int>(std::thread::hardware_concurrency());
+  return n > 0 ? n : 1;
+}
 
 }  // namespace varnok

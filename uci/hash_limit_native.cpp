@@ -1,4 +1,4 @@
-// uci/hash_limit.cpp: the Hash the native builds offer.
+// uci/hash_limit_native.cpp: the Hash the native builds offer.
 #include "uci/hash_limit.h"
 
 namespace varnok {
