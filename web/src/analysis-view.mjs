@@ -55,6 +55,11 @@ export class AnalysisView {
     this.showBar(score);
   }
 
+  // Room for n lines, kept while they come and go.
+  reserve(n) {
+    this.list.style.setProperty("--lines", String(n));
+  }
+
   showBar(score) {
     const share = barShare(score);
     this.bar.style.setProperty("--white-share", (share * 100).toFixed(1) + "%");

@@ -562,6 +562,7 @@ function render() {
     analysisView.clear();
     board.drawArrow(null);
   }
+  analysisView.reserve(ui.lines.value);
   // Without lines of this position, the bar shows the score after the move shown.
   if (state.analysisShown !== g.positionLine()) analysisView.showBar(g.ply ? g.moves[g.ply - 1].eval : null);
   renderClocks();
