@@ -16,7 +16,7 @@ Two steps, each of which can run alone:
 
     bench/levels.py match    BUILD/varnok OUT [--levels 1400,1700] [--games 200] [--tc 10+0.1]
                              [--concurrency 8] [--cpus 0-7]
-    bench/levels.py blunders BUILD/varnok OUT [--levels ...] [--tc 10+0.1] [--nodes 200000 | --depth 14]
+    bench/levels.py blunders BUILD/varnok OUT [--levels ...] [--tc 10+0.1] [--nodes 200000 | --depth 18]
                              [--games N (first N games of each file)] [--cpus 0-7]
     bench/levels.py monotone BUILD/varnok OUT [--pairs 1700:1400,2000:1700] [--games 40] ...
 
@@ -25,6 +25,7 @@ itself at the second (the table gives the higher level's score). fastchess:
 ../shared/tools/fastchess/fastchess (or FASTCHESS=path).
 """
 import argparse
+import json
 import math
 import os
 import re
@@ -216,20 +217,28 @@ def judge_game(judge, tags, moves):
 
 
 def blunders(args):
+    """Judges every game not yet in OUT/judged-LIMIT.jsonl (one line per game, so that a run
+    can be stopped and resumed), then prints the table of all the games judged."""
     limit = f"nodes {args.nodes}" if args.depth == 0 else f"depth {args.depth}"
     cpus = expand_cpus(args.cpus)
+    store = os.path.join(args.out, "judged-" + limit.replace(" ", "") + ".jsonl")
+    done = {}
+    if os.path.exists(store):
+        for line in open(store):
+            g = json.loads(line)
+            done[(g["level"], g["game"])] = g["losses"]
     jobs = []
     for elo in args.levels:
         pgn = os.path.join(args.out, f"{elo}-{args.tc}.pgn")
         for n, (tags, moves) in enumerate(games_of(pgn)):
-            if n < args.games:
-                jobs.append((elo, tags, moves))
+            if n < args.games and (elo, n) not in done:
+                jobs.append((elo, n, tags, moves))
+    jobs.sort(key=lambda job: job[1])  # game by game across the levels: a part run covers each level alike
     free = list(cpus)
     lock = threading.Lock()
-    results = {}
 
     def work(job):
-        elo, tags, moves = job
+        elo, n, tags, moves = job
         with lock:
             cpu = free.pop()
         try:
@@ -240,22 +249,30 @@ def blunders(args):
             with lock:
                 free.append(cpu)
         with lock:
-            for player, loss in losses:
-                results.setdefault((elo, player), []).append(loss)
+            done[(elo, n)] = losses
+            with open(store, "a") as f:
+                f.write(json.dumps({"level": elo, "game": n, "losses": losses}) + "\n")
 
     with ThreadPoolExecutor(len(cpus)) as pool:
         list(pool.map(work, jobs))
+    results = {}
+    for (elo, n), losses in done.items():
+        if elo in args.levels and n < args.games:
+            for player, loss in losses:
+                results.setdefault((elo, player), []).append(loss)
     print(f"Moves that lose at least 1, 3 and 9 pawns (judged by Varnok at full strength, go {limit}, "
           f"before and after each move; {args.tc} games, first {args.games} of each level):")
-    print("| level | engine | moves | >= 1 pawn | >= 3 pawns | >= 9 pawns |")
-    print("|---|---|---|---|---|---|")
+    print("| level | engine | games | moves | >= 1 pawn | >= 3 pawns | >= 9 pawns |")
+    print("|---|---|---|---|---|---|---|")
     for elo in args.levels:
+        games = sum(1 for (e, n) in done if e == elo and n < args.games)
         for player in ("Varnok", "Stockfish"):
             ls = results.get((elo, player), [])
             if not ls:
                 continue
             share = lambda t: 100 * sum(l >= t for l in ls) / len(ls)
-            print(f"| {elo} | {player} | {len(ls)} | {share(100):.2f} % | {share(300):.2f} % | {share(900):.2f} % |")
+            print(f"| {elo} | {player} | {games} | {len(ls)} | {share(100):.2f} % | {share(300):.2f} % | "
+                  f"{share(900):.2f} % |")
 
 
 def expand_cpus(spec):
