@@ -10,8 +10,8 @@ Three steps, each of which can run alone:
             calibration table: score, Elo difference with its 95% error, W/D/L,
             time forfeits and illegal moves (from the PGN terminations).
   blunders  every move of those games judged by a full-strength Varnok search of
-            the position before and after it (`go nodes N`, or `go depth D`, the
-            hash kept along each game; --confirm D2: the moves that lose a pawn
+            the position before and after it (`go nodes N`, or `go depth D`; each
+            position sent as a FEN, the hash kept along each game; --confirm D2: the moves that lose a pawn
             or more judged again at depth D2): the share of each side's moves
             that lose at least 1, 3 and 9 pawns (scores clamped to +-10 pawns,
             mates counted as 10 pawns). The judged games are kept in
@@ -35,6 +35,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 import threading
 from concurrent.futures import ThreadPoolExecutor
 
@@ -64,8 +65,9 @@ def run_fastchess(first, second, pgn, args):
         "-each", f"tc={args.tc}", "proto=uci", "-rounds", str((args.games + 1) // 2), "-games", "2",
         "-repeat", "-concurrency", str(args.concurrency),
         "-openings", f"file={OPENINGS}", "format=epd", "order=random", f"-srand", str(args.seed),
-        "-pgnout", f"file={pgn}", "notation=uci", "append=false", "-recover"]
-    subprocess.run(cmd, stdout=subprocess.DEVNULL, check=True)
+        "-pgnout", f"file={os.path.abspath(pgn)}", "notation=uci", "append=false", "-recover"]
+    with tempfile.TemporaryDirectory() as scratch:  # fastchess leaves its config.json in its directory
+        subprocess.run(cmd, stdout=subprocess.DEVNULL, check=True, cwd=scratch)
 
 
 def games_of(pgn):
@@ -179,11 +181,11 @@ class Judge:
         self.engine.send("setoption name Hash value 64")
         self.engine.ready()
 
-    def score(self, fen, moves, limit):
-        """The score of the position after `moves` from fen (cp, clamped; mates count as
-        CLAMP), or None when the side to move has no legal move."""
+    def score(self, fen, limit):
+        """The score of the position (cp, clamped; mates count as CLAMP), or None when the
+        side to move has no legal move."""
         e = self.engine
-        e.send(f"position fen {fen} moves {' '.join(moves)}" if moves else f"position fen {fen}")
+        e.send(f"position fen {fen}")
         e.send(f"go {limit}")
         infos = [l for l in e.wait("bestmove") if l.startswith("info depth")]
         if not infos:
@@ -197,20 +199,33 @@ class Judge:
         self.engine.quit(timeout=None)
 
 
-def move_losses(judge, tags, moves, limit, plies=None):
+def game_fens(tags, moves, cpu):
+    """The FEN of every position of a game, from the first to the last (Stockfish's `d`)."""
+    sf = uci_engine.Engine(STOCKFISH, cpus=cpu)
+    fens = [tags["FEN"]]
+    for mv in moves:
+        sf.send(f"position fen {fens[-1]} moves {mv}")
+        sf.send("d")
+        fens.append(next(l for l in sf.wait("Checkers") if l.startswith("Fen: "))[5:])
+    sf.send("quit")
+    sf.proc.wait()
+    return fens
+
+
+def move_losses(judge, tags, fens, limit, plies=None):
     """Loss in cp of every move (or of those at `plies`): the score before it plus the score
-    after it, each for its side to move."""
-    fen = tags["FEN"]
+    after it, each for its side to move. Each position is sent as a FEN without the moves
+    before it, so that one met before in the game is not scored as a draw by repetition."""
 
     def score(i):
-        s = judge.score(fen, moves[:i], limit)
+        s = judge.score(fens[i], limit)
         if s is None:  # no legal move: the game ended, the side to move mated or stalemated
             s = -CLAMP if tags["Result"] != "1/2-1/2" else 0
         return s
 
     if plies is None:
-        scores = [score(i) for i in range(len(moves) + 1)]
-        return [scores[i] + scores[i + 1] for i in range(len(moves))]
+        scores = [score(i) for i in range(len(fens))]
+        return [scores[i] + scores[i + 1] for i in range(len(fens) - 1)]
     return {i: score(i) + score(i + 1) for i in plies}
 
 
@@ -240,7 +255,7 @@ def blunders(args):
     for elo in args.levels:
         pgn = os.path.join(args.out, f"{elo}-{args.tc}.pgn")
         for n, (tags, moves) in enumerate(games_of(pgn)):
-            if n < args.games and not ((elo, n) in done and confirmed(done[(elo, n)])):
+            if n < args.games and not args.table_only and not ((elo, n) in done and confirmed(done[(elo, n)])):
                 jobs.append((elo, n, tags, moves))
     jobs.sort(key=lambda job: job[1])  # game by game across the levels: a part run covers each level alike
     free = list(cpus)
@@ -252,12 +267,13 @@ def blunders(args):
             cpu = free.pop()
             g = dict(done.get((elo, n)) or {"level": elo, "game": n})
         try:
+            fens = game_fens(tags, moves, cpu)
             judge = Judge(args.engine, cpu)
             if "losses" not in g:
-                g["losses"] = [[p, l] for p, l in zip(players(tags, moves), move_losses(judge, tags, moves, limit))]
+                g["losses"] = [[p, l] for p, l in zip(players(tags, moves), move_losses(judge, tags, fens, limit))]
             if confirm:
                 flagged = [i for i, (_, l) in enumerate(g["losses"]) if l >= 100]
-                again = move_losses(judge, tags, moves, confirm, flagged)
+                again = move_losses(judge, tags, fens, confirm, flagged)
                 g["confirm"], g["confirmed"] = confirm, {str(i): l for i, l in again.items()}
             judge.quit()
         finally:
