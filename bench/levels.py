@@ -11,7 +11,8 @@ Three steps, each of which can run alone:
             time forfeits and illegal moves (from the PGN terminations).
   blunders  every move of those games judged by a full-strength Varnok search of
             the position before and after it (`go nodes N`, or `go depth D`; each
-            position sent as a FEN, the hash kept along each game; --confirm D2: the moves that lose a pawn
+            position sent with the game's moves before it, the hash kept along each
+            game; moves into a position met before in the game are left out; --confirm D2: the moves that lose a pawn
             or more judged again at depth D2): the share of each side's moves
             that lose at least 1, 3 and 9 pawns (scores clamped to +-10 pawns,
             mates counted as 10 pawns). The judged games are kept in
@@ -181,11 +182,11 @@ class Judge:
         self.engine.send("setoption name Hash value 64")
         self.engine.ready()
 
-    def score(self, fen, limit):
-        """The score of the position (cp, clamped; mates count as CLAMP), or None when the
-        side to move has no legal move."""
+    def score(self, fen, moves, limit):
+        """The score of the position after `moves` from fen (cp, clamped; mates count as
+        CLAMP), or None when the side to move has no legal move."""
         e = self.engine
-        e.send(f"position fen {fen}")
+        e.send(f"position fen {fen} moves {' '.join(moves)}" if moves else f"position fen {fen}")
         e.send(f"go {limit}")
         infos = [l for l in e.wait("bestmove") if l.startswith("info depth")]
         if not infos:
@@ -212,21 +213,36 @@ def game_fens(tags, moves, cpu):
     return fens
 
 
-def move_losses(judge, tags, fens, limit, plies=None):
+def move_losses(judge, tags, moves, fens, limit, plies=None):
     """Loss in cp of every move (or of those at `plies`): the score before it plus the score
-    after it, each for its side to move. Each position is sent as a FEN without the moves
-    before it, so that one met before in the game is not scored as a draw by repetition."""
+    after it, each for its side to move; None for a move into a position met before in the
+    game. The judge gets each position with the game's moves before it, so that it counts
+    the fifty-move rule and repetitions as the players did. Its search scores a move into a
+    position met before as a draw, but that position as the root of a search of its own
+    is no draw: such moves have no loss that both searches agree on, and are left out
+    (both players make them, shuffling in won and drawn endgames). A move that ends the game
+    drawn scores 0 after it."""
+    seen = [" ".join(f.split()[:4]) for f in fens]
+    drawn = tags["Result"] == "1/2-1/2"
 
     def score(i):
-        s = judge.score(fens[i], limit)
-        if s is None:  # no legal move: the game ended, the side to move mated or stalemated
-            s = -CLAMP if tags["Result"] != "1/2-1/2" else 0
+        if i == len(moves) and drawn:
+            return 0
+        s = judge.score(tags["FEN"], moves[:i], limit)
+        if s is None:  # no legal move: the game ended, the side to move mated
+            s = -CLAMP
         return s
 
-    if plies is None:
-        scores = [score(i) for i in range(len(fens))]
-        return [scores[i] + scores[i + 1] for i in range(len(fens) - 1)]
-    return {i: score(i) + score(i + 1) for i in plies}
+    judged = [i for i in (range(len(moves)) if plies is None else plies) if seen[i + 1] not in seen[:i + 1]]
+    scores = {}
+    for i in judged:
+        for k in (i, i + 1):
+            if k not in scores:
+                scores[k] = score(k)
+    losses = {i: scores[i] + scores[i + 1] for i in judged}
+    if plies is not None:
+        return losses
+    return [losses.get(i) for i in range(len(moves))]
 
 
 def players(tags, moves):
@@ -270,10 +286,10 @@ def blunders(args):
             fens = game_fens(tags, moves, cpu)
             judge = Judge(args.engine, cpu)
             if "losses" not in g:
-                g["losses"] = [[p, l] for p, l in zip(players(tags, moves), move_losses(judge, tags, fens, limit))]
+                g["losses"] = [[p, l] for p, l in zip(players(tags, moves), move_losses(judge, tags, moves, fens, limit))]
             if confirm:
-                flagged = [i for i, (_, l) in enumerate(g["losses"]) if l >= 100]
-                again = move_losses(judge, tags, fens, confirm, flagged)
+                flagged = [i for i, (_, l) in enumerate(g["losses"]) if l is not None and l >= 100]
+                again = move_losses(judge, tags, moves, fens, confirm, flagged)
                 g["confirm"], g["confirmed"] = confirm, {str(i): l for i, l in again.items()}
             judge.quit()
         finally:
@@ -293,7 +309,8 @@ def blunders(args):
         games[elo] = games.get(elo, 0) + 1
         again = g.get("confirmed", {}) if confirm else {}
         for i, (player, loss) in enumerate(g["losses"]):
-            results.setdefault((elo, player), []).append(again.get(str(i), loss))
+            if loss is not None:
+                results.setdefault((elo, player), []).append(again.get(str(i), loss))
     how = f"go {limit}" + (f", the moves losing 1 pawn or more judged again at go {confirm}" if confirm else "")
     print(f"Moves that lose at least 1, 3 and 9 pawns (judged by Varnok at full strength, {how}; "
           f"the positions before and after each move; {args.tc} games, first {args.games} of each level):")
