@@ -11,8 +11,8 @@ Three steps, each of which can run alone:
             time forfeits and illegal moves (from the PGN terminations).
   blunders  every move of those games judged by a full-strength Varnok search of
             the position before and after it (`go nodes N`, or `go depth D`; each
-            position sent with the game's moves before it, the hash kept along each
-            game; moves into a position met before in the game are left out; --confirm D2: the moves that lose a pawn
+            position sent as a FEN, the hash kept along each game; moves 40 plies
+            or more after a capture or pawn move are left out; --confirm D2: the moves that lose a pawn
             or more judged again at depth D2): the share of each side's moves
             that lose at least 1, 3 and 9 pawns (scores clamped to +-10 pawns,
             mates counted as 10 pawns). The judged games are kept in
@@ -49,6 +49,7 @@ FASTCHESS = os.environ.get("FASTCHESS", os.path.join(SHARED, "fastchess", "fastc
 OPENINGS = os.path.join(SHARED, "match", "openings.epd")
 STOCKFISH = "/usr/games/stockfish"
 CLAMP = 1000  # cp: scores beyond this count as this much (mates too)
+FIFTY_LEFT_OUT = 40  # plies since a capture or pawn move from which on the judge leaves moves out
 
 
 def varnok_engine(path, elo, name):
@@ -215,25 +216,23 @@ def game_fens(tags, moves, cpu):
 
 def move_losses(judge, tags, moves, fens, limit, plies=None):
     """Loss in cp of every move (or of those at `plies`): the score before it plus the score
-    after it, each for its side to move; None for a move into a position met before in the
-    game. The judge gets each position with the game's moves before it, so that it counts
-    the fifty-move rule and repetitions as the players did. Its search scores a move into a
-    position met before as a draw, but that position as the root of a search of its own
-    is no draw: such moves have no loss that both searches agree on, and are left out
-    (both players make them, shuffling in won and drawn endgames). A move that ends the game
-    drawn scores 0 after it."""
-    seen = [" ".join(f.split()[:4]) for f in fens]
+    after it, each for its side to move; None for a move left out. The judge gets each
+    position as a FEN alone: given the game's moves it would score a move that lets the
+    other side go back to a position of the game as a draw, which the rules do not (one
+    repetition is none), and which a player that knows the rules allows freely. As a FEN
+    loses the count of the fifty-move rule, moves FIFTY_LEFT_OUT plies or more after the
+    last capture or pawn move are left out. A move that ends the game drawn scores 0 after it."""
     drawn = tags["Result"] == "1/2-1/2"
 
     def score(i):
         if i == len(moves) and drawn:
             return 0
-        s = judge.score(tags["FEN"], moves[:i], limit)
+        s = judge.score(fens[i], [], limit)
         if s is None:  # no legal move: the game ended, the side to move mated
             s = -CLAMP
         return s
 
-    judged = [i for i in (range(len(moves)) if plies is None else plies) if seen[i + 1] not in seen[:i + 1]]
+    judged = [i for i in (range(len(moves)) if plies is None else plies) if int(fens[i].split()[4]) < FIFTY_LEFT_OUT]
     scores = {}
     for i in judged:
         for k in (i, i + 1):
