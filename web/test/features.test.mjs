@@ -14,16 +14,7 @@ before(async () => {
 
 after(() => web?.close());
 
-// Opens the page, runs f(page) and closes it.
-async function withPage(f, path = "", options) {
-  const p = await web.open(path, options);
-  try {
-    await f(p);
-    assert.deepEqual(p.errors, []);
-  } finally {
-    await p.close();
-  }
-}
+const withPage = (f, path, options) => web.withPage(f, path, options);
 
 const markers = (p, cls) =>
   p.page.$$eval(`.markers g[data-square]:has(use.${cls})`, (e) => e.map((g) => g.dataset.square).sort());
@@ -154,6 +145,11 @@ test("navigation: the move list, the keys, the graph, flip; a move in the past s
 
     await p.click("flip");
     await p.page.waitForSelector('[data-testid="board"][data-orientation="b"]');
+    // Two flips at once, the second while the board turns: Black stays at the bottom.
+    await p.page.$eval('[data-testid="flip"]', (b) => (b.click(), b.click()));
+    await p.page.waitForSelector('[data-testid="board"]:not([data-turning])');
+    assert.equal(await p.page.evaluate(() => window.varnok.board.board.getOrientation()), "b");
+    assert.equal(await p.page.$eval('[data-testid="board"]', (e) => e.dataset.orientation), "b");
 
     // 2. d4 instead of 2. Nf3: the later moves go, Undo brings them back.
     await p.move("d2", "d4");
