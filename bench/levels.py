@@ -12,15 +12,16 @@ Three steps, each of which can run alone:
   blunders  every move of those games judged by a full-strength Varnok search of
             the position before and after it (`go nodes N`, or `go depth D`; each
             position sent as a FEN, the hash kept along each game; moves 40 plies
-            or more after a capture or pawn move are left out; --confirm D2: the moves that lose a pawn
-            or more judged again at depth D2): the share of each side's moves
-            that lose at least 1, 3 and 9 pawns (scores clamped to +-10 pawns,
-            mates counted as 10 pawns). The judged games are kept in
-            OUT/judged-LIMIT.jsonl; a run resumes where one stopped.
+            or more after a capture or pawn move are left out; --confirm D2: the
+            moves that lose a pawn or more judged again at depth D2): the share of
+            each side's moves that lose at least 1, 3 and 9 pawns (scores clamped
+            to +-10 pawns, mates counted as 10 pawns). The judged games are kept
+            in OUT/judged-LIMIT.jsonl; a run resumes where one stopped, and
+            --table-only prints the table of what it holds.
 
     bench/levels.py match    BUILD/varnok OUT [--levels 1400,1700] [--games 200] [--tc 10+0.1]
                              [--concurrency 8] [--cpus 0-7]
-    bench/levels.py blunders BUILD/varnok OUT [--levels ...] [--tc 10+0.1] [--nodes 200000 | --depth 18]
+    bench/levels.py blunders BUILD/varnok OUT [--levels ...] [--tc 10+0.1] [--nodes 200000 | --depth 16]
                              [--confirm 22]
                              [--games N (first N games of each file)] [--cpus 0-7]
     bench/levels.py monotone BUILD/varnok OUT [--pairs 1700:1400,2000:1700] [--games 40] ...
@@ -285,7 +286,8 @@ def blunders(args):
             fens = game_fens(tags, moves, cpu)
             judge = Judge(args.engine, cpu)
             if "losses" not in g:
-                g["losses"] = [[p, l] for p, l in zip(players(tags, moves), move_losses(judge, tags, moves, fens, limit))]
+                losses = move_losses(judge, tags, moves, fens, limit)
+                g["losses"] = [[p, l] for p, l in zip(players(tags, moves), losses)]
             if confirm:
                 flagged = [i for i, (_, l) in enumerate(g["losses"]) if l is not None and l >= 100]
                 again = move_losses(judge, tags, moves, fens, confirm, flagged)
