@@ -3,6 +3,9 @@
 // start position with 1 and more threads, then `bench` on a page that is not
 // cross-origin isolated (the build without threads). Pin it, as every benchmark:
 //   make web && taskset -c 2-4 node bench/browser_nps.mjs [native binary] [threads...]
+// HASH_MB=16 runs `go movetime` with that table size instead of the default: the
+// page's memory lies on small pages, the native table on huge ones where the
+// system gives them, so a larger table costs the page more than the native build.
 import { execFileSync, spawn } from 'node:child_process';
 import { serve } from '../web/serve.mjs';
 import { launchBrowser } from '../web/test/browser.mjs';
@@ -10,6 +13,7 @@ import { launchBrowser } from '../web/test/browser.mjs';
 const native = process.argv[2] || 'build/varnok';
 const threadCounts = (process.argv.length > 3 ? process.argv.slice(3) : ['1', '4']).map(Number);
 const MOVETIME_MS = 10000;
+const hash = process.env.HASH_MB ? [`setoption name Hash value ${Number(process.env.HASH_MB)}`] : [];
 
 function nativeLines(input) {
   return new Promise((resolve) => {
@@ -36,10 +40,11 @@ const nativeBench = benchNps(execFileSync(native, ['bench'], { encoding: 'utf8' 
 const pageBench = benchNps(await inPage(['bench'], 'Nodes/second'));
 rows.push(['bench, 1 thread', pageBench, nativeBench]);
 for (const t of threadCounts) {
-  const go = [`setoption name Threads value ${t}`, 'ucinewgame', 'position startpos', `go movetime ${MOVETIME_MS}`];
+  const go = [`setoption name Threads value ${t}`, ...hash, 'ucinewgame', 'position startpos', `go movetime ${MOVETIME_MS}`];
   const pageGo = lastNps(await inPage(go, 'bestmove'));
   const nativeGo = lastNps(await nativeLines(go.join('\n') + '\n'));
-  rows.push([`go movetime ${MOVETIME_MS}, ${t} thread${t > 1 ? 's' : ''}`, pageGo, nativeGo]);
+  const table = hash.length ? `, Hash ${process.env.HASH_MB}` : '';
+  rows.push([`go movetime ${MOVETIME_MS}, ${t} thread${t > 1 ? 's' : ''}${table}`, pageGo, nativeGo]);
 }
 // A page that is not cross-origin isolated: the build without threads.
 const plain = await serve(0, { isolated: false });

@@ -286,8 +286,15 @@ function afterMove(move) {
   sync();
 }
 
+// The New game choice follows the game that was set up (by New game, a FEN or a PGN).
+function followVariant(g) {
+  ui.variant.value = g.chess960 ? "960" : "standard";
+  ui.startNumberLabel.hidden = !g.chess960;
+}
+
 function newGame(fen = START_FEN, { paused = false, chess960 = false } = {}) {
   state.game = new Game(fen, { chess960 });
+  followVariant(state.game);
   state.paused = paused;
   state.lastDone = null;
   state.clock = Clock.parse(ui.clock.value);
@@ -429,6 +436,7 @@ function importPgn() {
   ui.pgnInput.value = "";
   newGame(parsed.game.startFen, { paused: true });
   state.game = parsed.game;
+  followVariant(state.game);
   if (["1-0", "0-1"].includes(parsed.result) && !state.game.over())
     state.game.ending = {
       result: parsed.result,
@@ -757,8 +765,7 @@ function main() {
   // The engine first: it starts in its worker while the page sets itself up.
   const starting = engineSupported() ? startEngine() : null;
   restoreGame();
-  if (state.game.chess960) ui.variant.value = "960";
-  ui.startNumberLabel.hidden = ui.variant.value !== "960";
+  followVariant(state.game);
   wire();
   orientToSide();
   if (!starting) {

@@ -21,6 +21,7 @@ const markers = (p, cls) =>
   p.page.$$eval(`.markers g[data-square]:has(use.${cls})`, (e) => e.map((g) => g.dataset.square).sort());
 const pieceOn = (p, square) =>
   p.page.$eval(`g[data-piece][data-square="${square}"]`, (e) => e.getAttribute("data-piece")).catch(() => null);
+const variantChoice = (p) => p.page.$eval('[data-testid="variant"]', (e) => e.value);
 const moveTexts = (p) => p.page.$$eval('[data-testid="move"]', (e) => e.map((b) => b.textContent));
 
 async function play(p, moves) {
@@ -97,6 +98,7 @@ test("a pasted Chess960 FEN: the engine finds mate by castling, played on the bo
   withPage(async (p) => {
     await p.select("side", "both");
     await p.setFen("2rkr3/2p1p3/8/8/8/8/8/RK6 w A - 0 1");
+    assert.equal(await variantChoice(p), "960", "New game's choice follows the pasted FEN at once");
     await p.click("analyse");
     await p.waitText("analysis", /#1 1\. O-O-O#/, 15000);
     assert.equal(await p.page.$eval('[data-testid="best-arrow"]', (e) => e.dataset.move), "b1a1");
@@ -107,8 +109,7 @@ test("a pasted Chess960 FEN: the engine finds mate by castling, played on the bo
     await p.waitText("result", /^1-0 White wins by checkmate/);
     assert.deepEqual(await moveTexts(p), ["O-O-O#"]);
 
-    await p.select("variant", "960");
-    await p.click("new-game");
+    await p.click("new-game"); // still of Chess960, as the game was
     const note = await p.text("variant-note");
     const n = Number(/^Chess960, start position (\d+)$/.exec(note)?.[1]);
     assert.equal(await p.text("fen"), startFen(n), note);
@@ -123,6 +124,9 @@ test("a pasted Chess960 FEN: the engine finds mate by castling, played on the bo
     await p.page.reload();
     await p.ready();
     assert.equal(await p.text("variant-note"), note, "a reload keeps the Chess960 game");
-    assert.equal(await p.page.$eval('[data-testid="variant"]', (e) => e.value), "960");
+    assert.equal(await variantChoice(p), "960");
     assert.deepEqual(await moveTexts(p), ["e4"]);
+
+    await p.setFen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+    assert.equal(await variantChoice(p), "standard", "and follows a standard FEN back");
   }));
