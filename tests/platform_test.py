@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A built engine on another platform, checked through its binary as a user runs it.
 
-    platform_test.py [--reference NATIVE] [--no-bench] [--one-thread] -- RUNNER... BINARY
+    platform_test.py [--reference NATIVE] [--quick] [--one-thread] -- RUNNER... BINARY
 
 RUNNER is what starts the binary there (wine, qemu-aarch64 -L ..., node), or
 nothing for a native binary. Checks:
@@ -15,6 +15,8 @@ nothing for a native binary. Checks:
 With --one-thread the engine is one that cannot start threads (the WebAssembly
 build without them): Threads above 1 is answered as when threads cannot be
 created, one thread searching.
+With --quick the bench and the self-test are left out, for a build whose
+search and move generation another check covers.
 Prints the bench count and its time; exits 1 on the first failure.
 """
 import os
@@ -193,24 +195,24 @@ def main():
     global ONE_THREAD
     args = sys.argv[1:]
     reference = None
-    bench = True
+    quick = False
     while args and args[0] != "--":
         if args[0] == "--reference":
             reference = args[1].split()
             args = args[2:]
-        elif args[0] == "--no-bench":
-            bench = False
+        elif args[0] == "--quick":
+            quick = True
             args = args[1:]
         elif args[0] == "--one-thread":
             ONE_THREAD = True
             args = args[1:]
         else:
-            fail("usage: platform_test.py [--reference NATIVE] [--no-bench] [--one-thread] -- RUNNER... BINARY")
+            fail("usage: platform_test.py [--reference NATIVE] [--quick] [--one-thread] -- RUNNER... BINARY")
     command = args[1:]
     if not command:
         fail("no binary given")
 
-    if bench:
+    if not quick:
         start = time.time()
         done = run(command + ["bench"], 1800)
         took = time.time() - start
@@ -246,10 +248,11 @@ def main():
         print("bad input: the same answers as the reference")
 
     # The move generator's self-test, on this platform's arithmetic.
-    done = run(command + ["test"], 1800)
-    if done.returncode != 0 or not done.stdout.decode().splitlines()[-1:] == ["errors: 0"]:
-        fail("the self-test: status %d, %r" % (done.returncode, done.stdout.decode()[-200:]))
-    print("self-test: errors: 0")
+    if not quick:
+        done = run(command + ["test"], 1800)
+        if done.returncode != 0 or not done.stdout.decode().splitlines()[-1:] == ["errors: 0"]:
+            fail("the self-test: status %d, %r" % (done.returncode, done.stdout.decode()[-200:]))
+        print("self-test: errors: 0")
     if WINE_KILLS:
         print("note: wine killed the engine %d times as it exited, after its answer" % WINE_KILLS)
 
