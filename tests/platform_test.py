@@ -8,7 +8,8 @@ nothing for a native binary. Checks:
   - `bench` prints the node count recorded in tests/data/bench_signature.txt;
   - a UCI session over pipes, with LF and one thread, then CR LF and three: uci, isready,
     a position with moves, go depth, go infinite then stop, and the end of
-    input during an infinite and during a finite search (a bestmove, status 0);
+    input during an infinite and during a finite search (a bestmove, status 0),
+    and quit right after go (status 0, under wine too);
   - with --reference, bad input gets the same answers as from the reference
     binary (times and speeds left out), and the command line the same statuses;
   - the perft self-test (`test`) finds no errors.
@@ -46,9 +47,10 @@ class Engine(uci_engine.Engine):
 
     def close_and_wait(self):
         status = super().close_and_wait()
-        # wine now and then kills a process as it exits (SIGKILL, a few runs in a hundred on a
-        # loaded machine, also for a plain "uci" and the end of input); Windows has no such end.
-        # The caller still checks that the whole answer came first.
+        # wine now and then kills a process as it exits at the end of its input (SIGKILL, a few
+        # runs in a hundred on a loaded machine, also after a plain "uci"); Windows has no such end.
+        # The caller still checks that the whole answer came first. "quit" ends the search threads
+        # before the process, and there a SIGKILL is a failure (see session).
         if status == -signal.SIGKILL and self.under_wine:
             global WINE_KILLS
             WINE_KILLS += 1
@@ -121,6 +123,21 @@ def session(command, line_end, threads):
         fail("exit status %d at the end of input during go depth 7" % status)
     if e.carriage_returns:
         fail("output lines end in CR LF")
+
+    e = Engine(command, line_end)
+    e.send("uci")
+    e.send("setoption name Threads value %d" % threads)
+    e.send("position startpos")
+    e.send("go depth 30")
+    e.send("quit")  # right after go: the search ends unanswered, then the process
+    e.wait_for("uciok$")
+    try:
+        status = e.proc.wait(ANSWER_S)
+    except subprocess.TimeoutExpired:
+        e.proc.kill()
+        fail("no exit after quit during go depth 30")
+    if status != 0:
+        fail("exit status %d at quit during go depth 30" % status)
 
 
 def wasm_memory(command):
