@@ -647,7 +647,7 @@ function wire() {
   on("resign", "click", resign);
   on("restore", "click", restoreLine);
   on("restart", "click", startEngine);
-  on("flip", "click", () => board.orient(board.orientation === "w" ? "b" : "w").then(renderClocks));
+  on("flip", "click", () => board.flip().then(renderClocks));
   on("nav-first", "click", () => goTo(0));
   on("nav-back", "click", () => goTo(state.game.ply - 1));
   on("nav-forward", "click", () => goTo(state.game.ply + 1));

@@ -31,6 +31,10 @@ export class BoardView {
     });
     this.arrow = this.makeArrowLayer();
     this.fen = null;
+    this.ownMove = false; // while the game takes a move made on the board
+    this.facing = "w"; // the side at the bottom, once the turns asked for are done
+    this.turnsPending = 0;
+    this.turned = Promise.resolve();
     this.board.enableMoveInput((event) => this.input(event));
   }
 
@@ -70,11 +74,17 @@ export class BoardView {
           });
           return true;
         }
-        // The board moves the piece at once (no animation, so that the next
-        // move can start right away); the game takes the move after that.
-        event.animate = false;
-        queueMicrotask(() => this.onMove({ from, to }));
-        return true;
+        // The game takes the move now and the board draws the game's position.
+        // Were the board to make the move itself, it would ignore every click
+        // until it had drawn it (a frame or two, or the rest of an animation
+        // under way): the next move, made at once, would be lost.
+        this.ownMove = true;
+        try {
+          this.onMove({ from, to });
+        } finally {
+          this.ownMove = false;
+        }
+        return false;
       }
       case INPUT_EVENT_TYPE.moveInputCanceled:
         this.board.removeLegalMovesMarkers();
@@ -87,9 +97,10 @@ export class BoardView {
   // Shows a position with its last move (from, to) and the square of a king in check.
   show(fen, { last = null, check = null, force = false } = {}) {
     if (force || fen !== this.fen) {
-      const animated = this.fen !== null; // the first position at once, ready for input
+      // The first position and the player's own moves at once, animated the rest.
+      const animated = this.fen !== null && !this.ownMove;
       this.fen = fen;
-      // After the player's own move the board shows it already (but castling, en passant, promotion).
+      // After a promotion chosen in the dialog the pawn is on its square already.
       if (force || this.board.getPosition() !== fen.split(" ")[0])
         this.board.setPosition(fen, animated).catch(() => {});
     }
@@ -107,9 +118,28 @@ export class BoardView {
     return this.board.getOrientation() === COLOR.black ? "b" : "w";
   }
 
-  async orient(color) {
-    if (color === this.orientation) return;
-    await this.board.setOrientation(color === "b" ? COLOR.black : COLOR.white);
+  // Turns the board to have `color` at the bottom. cm-chessboard drops a turn
+  // asked for while it turns, so the turns wait here in line; while any is
+  // pending the board says so (data-turning), as its squares move.
+  orient(color) {
+    this.facing = color;
+    ++this.turnsPending;
+    this.element.dataset.turning = "true";
+    const turn = this.turned
+      .then(() => this.turnTo(this.facing))
+      .finally(() => {
+        if (--this.turnsPending === 0) delete this.element.dataset.turning;
+      });
+    this.turned = turn.catch(() => {});
+    return turn;
+  }
+
+  flip() {
+    return this.orient(this.facing === "w" ? "b" : "w");
+  }
+
+  async turnTo(color) {
+    if (color !== this.orientation) await this.board.setOrientation(color === "b" ? COLOR.black : COLOR.white);
     this.element.dataset.orientation = color;
     this.element.parentElement.dataset.orientation = color;
     this.drawArrow(this.arrowMove);

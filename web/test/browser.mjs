@@ -133,8 +133,10 @@ export class PageDriver {
     );
   }
 
-  // A click in the middle of the square, where it is on the screen now.
+  // A click in the middle of the square, where it is on the screen now: once
+  // the board has turned, if it turns (its squares move then).
   async clickSquare(square) {
+    await this.page.waitForSelector('[data-testid="board"]:not([data-turning])');
     const box = await this.page.$eval(`rect[data-square="${square}"]`, (e) => {
       const r = e.getBoundingClientRect();
       return { x: r.x + r.width / 2, y: r.y + r.height / 2 };

@@ -131,7 +131,21 @@ test("changing sides keeps the game; a pasted FEN waits for Analyse or Play", as
   }
 });
 
-test("with both sides, moves 150 ms apart all count", async () => {
+// Clicks on the squares in the page, each click a task of its own as the
+// browser makes them, but with no time in between (no round trip to the test).
+const clickAtOnce = (p, squares) =>
+  p.page.evaluate(async (list) => {
+    const click = (square) => {
+      const rect = document.querySelector(`rect[data-square="${square}"]`);
+      const box = rect.getBoundingClientRect();
+      const at = { bubbles: true, button: 0, clientX: box.x + box.width / 2, clientY: box.y + box.height / 2 };
+      rect.dispatchEvent(new MouseEvent("mousedown", at));
+      rect.dispatchEvent(new MouseEvent("mouseup", at));
+    };
+    for (const square of list) await new Promise((r) => setTimeout(() => r(click(square))));
+  }, squares);
+
+test("with both sides, moves 150, 50 and 0 ms apart all count, also while the board animates", async () => {
   const moves = [
     ["e2", "e4"],
     ["e7", "e5"],
@@ -140,20 +154,29 @@ test("with both sides, moves 150 ms apart all count", async () => {
     ["f1", "b5"],
     ["a7", "a6"],
   ];
-  for (const gap of [150, 50]) {
-    const p = await web.open();
-    try {
-      await p.select("side", "both");
-      await sleep(300);
-      for (const [from, to] of moves) {
-        await p.move(from, to);
-        await sleep(gap);
-      }
+  const p = await web.open();
+  try {
+    await p.select("side", "both");
+    await sleep(300);
+    for (const gap of [150, 50, 0]) {
+      // From the second round on, New game slides the pieces back while the first moves are made.
+      await p.click("new-game");
+      if (gap) {
+        for (const [from, to] of moves) {
+          await p.move(from, to);
+          await sleep(gap);
+        }
+      } else await clickAtOnce(p, moves.flat());
       await p.waitPlies(moves.length, 3000);
-      assert.equal(await p.text("fen"), "r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4");
-    } finally {
-      await p.close();
+      assert.equal(
+        await p.text("fen"),
+        "r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4",
+        `${gap} ms`,
+      );
     }
+    assert.deepEqual(p.errors, []);
+  } finally {
+    await p.close();
   }
 });
 

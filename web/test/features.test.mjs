@@ -154,6 +154,11 @@ test("navigation: the move list, the keys, the graph, flip; a move in the past s
 
     await p.click("flip");
     await p.page.waitForSelector('[data-testid="board"][data-orientation="b"]');
+    // Two flips at once, the second while the board turns: Black stays at the bottom.
+    await p.page.$eval('[data-testid="flip"]', (b) => (b.click(), b.click()));
+    await p.page.waitForSelector('[data-testid="board"]:not([data-turning])');
+    assert.equal(await p.page.evaluate(() => window.varnok.board.board.getOrientation()), "b");
+    assert.equal(await p.page.$eval('[data-testid="board"]', (e) => e.dataset.orientation), "b");
 
     // 2. d4 instead of 2. Nf3: the later moves go, Undo brings them back.
     await p.move("d2", "d4");
