@@ -32,9 +32,9 @@ int entry_bits_for(uint64_t megabytes) {
 int bits_of(uint64_t entries) { return entries ? 63 - __builtin_clzll(entries) : 0; }
 
 // Aligned to the large page (or to its own size when smaller) so that large
-// pages can back all of it. Not yet written: the clear that follows zeroes
-// it, on as many threads as search. *zero_pages: the system gave pages never
-// written.
+// pages can back all of it. Not yet written: set_hash_size clears it, on as
+// many threads as search, unless it is zero pages at start-up. *zero_pages:
+// the system gave pages never written.
 hash_entry_t* allocate_entries(int bits, bool* zero_pages) {
   *zero_pages = false;
   const uint64_t bytes = (uint64_t(1) << bits) * sizeof(hash_entry_t);

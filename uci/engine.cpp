@@ -42,7 +42,8 @@ constexpr size_t WORKING_MEMORY = size_t(2) << 20;
 
 void* hold_working_memory() { return std::malloc(WORKING_MEMORY); }
 
-// Resize and clear the table and announce its size (no search runs).
+// Resize the table, cleared as set_hash_size says, and announce its size (no
+// search runs).
 void resize_table(uint64_t megabytes, bool commit = true) {
   const hash_size_t size = set_hash_size(megabytes, commit);
   if (size.got_mb != size.wanted_mb)
