@@ -27,8 +27,8 @@ export class AnalysisView {
     this.showBar(null);
   }
 
-  // lines: the engine's infos, best first, for the position `fen`.
-  show(fen, lines, label = "") {
+  // lines: the engine's infos, best first, for the position `fen` (of a Chess960 game or not).
+  show(fen, lines, { label = "", chess960 = false } = {}) {
     const whiteToMove = fen.split(" ")[1] === "w";
     const best = lines[0];
     const score = whiteView(best.score, whiteToMove);
@@ -47,12 +47,17 @@ export class AnalysisView {
       s.className = "score";
       s.textContent = scoreText(whiteView(info.score, whiteToMove));
       const moves = document.createElement("span");
-      moves.textContent = sanLine(fen, info.pv, LINE_MOVES);
+      moves.textContent = sanLine(fen, info.pv, LINE_MOVES, chess960);
       li.append(s, " ", moves);
       return li;
     });
     this.list.replaceChildren(...items);
     this.showBar(score);
+  }
+
+  // Room for n lines, kept while they come and go.
+  reserve(n) {
+    this.list.style.setProperty("--lines", String(n));
   }
 
   showBar(score) {

@@ -15,6 +15,7 @@ import { statusText } from "./status.mjs";
 import { MoveList } from "./move-list.mjs";
 import { fenFromHash, gameData, gameFromData, hashOfFen, load, save } from "./saved.mjs";
 import { engineSupported, threadsSupported } from "./varnok/index.mjs";
+import { START_COUNT, isChess960Fen, randomStart, startFen, startNumber } from "./chess960.mjs";
 
 const SCORE_GO = "go movetime 300"; // the graph's score after a move nobody plays against
 const ANALYSIS_UPDATE_MS = 100;
@@ -50,6 +51,10 @@ const ui = {
   clockTop: $("clock-top"),
   clockBottom: $("clock-bottom"),
   moveInput: $("move-input"),
+  variant: $("variant"),
+  startNumber: $("start-number"),
+  startNumberLabel: $("start-number-label"),
+  variantNote: $("variant-note"),
 };
 
 const state = {
@@ -115,14 +120,20 @@ const act =
 
 // ---- the engine's job ------------------------------------------------------
 
+// The engine reads and writes castling as the game does (the king taking its
+// rook in Chess960); the option is left unsent while it stays at its default.
+function variantOption(chess960 = state.game.chess960) {
+  return chess960 || (session && session.values.has("UCI_Chess960")) ? { UCI_Chess960: chess960 } : {};
+}
+
 function playOptions() {
   const limited = ui.strength.value !== "full";
-  const o = { MultiPV: 1, UCI_LimitStrength: limited };
+  const o = { MultiPV: 1, UCI_LimitStrength: limited, ...variantOption() };
   if (limited) o.UCI_Elo = ui.strength.value;
   return o;
 }
 
-const fullStrength = (multiPv = 1) => ({ MultiPV: multiPv, UCI_LimitStrength: false });
+const fullStrength = (multiPv = 1) => ({ MultiPV: multiPv, UCI_LimitStrength: false, ...variantOption() });
 
 function wantedJob() {
   if (!session || !session.alive) return null;
@@ -225,7 +236,7 @@ async function runAnalysis(job) {
       const now = performance.now();
       if (now - lastShown < ANALYSIS_UPDATE_MS && info.depth < 10) return;
       lastShown = now;
-      analysisView.show(fen, lines);
+      analysisView.show(fen, lines, { chess960: g.chess960 });
       board.drawArrow(lines[0].pv[0]);
       if (target && lines[0]) {
         target.eval = whiteView(lines[0].score, fen.split(" ")[1] === "w");
@@ -275,8 +286,8 @@ function afterMove(move) {
   sync();
 }
 
-function newGame(fen = START_FEN, { paused = false } = {}) {
-  state.game = new Game(fen);
+function newGame(fen = START_FEN, { paused = false, chess960 = false } = {}) {
+  state.game = new Game(fen, { chess960 });
   state.paused = paused;
   state.lastDone = null;
   state.clock = Clock.parse(ui.clock.value);
@@ -286,6 +297,19 @@ function newGame(fen = START_FEN, { paused = false } = {}) {
   board.drawArrow(null);
   orientToSide();
   sync();
+}
+
+// New game: standard chess, or Chess960 from the start position asked for (a random one when none is).
+function newGameAsked() {
+  if (ui.variant.value !== "960") return newGame();
+  const text = ui.startNumber.value.trim();
+  const n = text === "" ? randomStart() : Number(text);
+  if (!Number.isInteger(n) || n < 0 || n >= START_COUNT) {
+    ui.fenError.textContent = `No Chess960 start position "${text}": they are numbered 0 to ${START_COUNT - 1}`;
+    return;
+  }
+  ui.fenError.textContent = "";
+  newGame(startFen(n), { chess960: true });
 }
 
 function takeBack() {
@@ -367,13 +391,15 @@ async function setFen(text) {
   text = text.trim().replace(/\s+/g, " ");
   if (!text) return;
   let refusal = "";
+  const chess960 = isChess960Fen(text);
   try {
-    new Game(text);
+    new Game(text, { chess960 });
   } catch (e) {
     refusal = e.message;
   }
   if (session && session.alive) {
     freeEngine();
+    await session.configure(variantOption(chess960));
     const refusals = await session.check("position fen " + text);
     if (refusals.length) refusal = refusals.join("; ");
     else if (refusal) refusal = "the board cannot show it: " + refusal;
@@ -388,7 +414,7 @@ async function setFen(text) {
   delete ui.fenError.dataset.refused;
   ui.fenInput.value = "";
   // A position pasted is for a look first: the engine moves once Play is pressed.
-  newGame(text, { paused: true });
+  newGame(text, { paused: true, chess960 });
 }
 
 function importPgn() {
@@ -480,6 +506,12 @@ function drawGameGraph() {
   );
 }
 
+function variantText(g) {
+  if (!g.chess960) return "";
+  const n = startNumber(g.startFen);
+  return n === null ? "Chess960" : `Chess960, start position ${n}`;
+}
+
 function renderClocks() {
   const c = state.clock;
   ui.clockTop.hidden = ui.clockBottom.hidden = !c;
@@ -507,6 +539,7 @@ function render() {
   drawGameGraph();
   const end = g.result(g.length);
   ui.result.textContent = end ? `${end.result} ${end.text}` : "";
+  ui.variantNote.textContent = variantText(g);
   ui.status.textContent = statusText({
     ...state,
     thinking: !!state.job && state.job.kind === "move",
@@ -529,6 +562,7 @@ function render() {
     analysisView.clear();
     board.drawArrow(null);
   }
+  analysisView.reserve(ui.lines.value);
   // Without lines of this position, the bar shows the score after the move shown.
   if (state.analysisShown !== g.positionLine()) analysisView.showBar(g.ply ? g.moves[g.ply - 1].eval : null);
   renderClocks();
@@ -580,7 +614,7 @@ function restoreGame() {
   }
   if (fen) {
     try {
-      state.game = new Game(fen);
+      state.game = new Game(fen, { chess960: isChess960Fen(fen) });
       state.paused = true;
     } catch (e) {
       ui.fenError.textContent = "FEN in the address refused: " + e.message;
@@ -593,6 +627,9 @@ function engineOptionsShown() {
   ui.strength.disabled = !levels;
   ui.strength.title = levels ? "" : "this engine has no levels: it plays at full strength";
   ui.lines.disabled = !session.offers("MultiPV");
+  const chess960 = session.offers("UCI_Chess960");
+  ui.variant.querySelector('option[value="960"]').disabled = !chess960;
+  if (!chess960 && ui.variant.value === "960") ui.variant.value = "standard";
 }
 
 async function startEngine() {
@@ -629,7 +666,10 @@ async function startEngine() {
 
 function wire() {
   const on = (id, type, f) => $(id).addEventListener(type, act(f));
-  on("new-game", "click", () => newGame());
+  on("new-game", "click", newGameAsked);
+  on("variant", "change", () => {
+    ui.startNumberLabel.hidden = ui.variant.value !== "960";
+  });
   on("take-back", "click", takeBack);
   on("copy-fen", "click", () => copyText(state.game.fen(), "FEN", ui.fen));
   on("analyse", "click", () => {
@@ -717,6 +757,8 @@ function main() {
   // The engine first: it starts in its worker while the page sets itself up.
   const starting = engineSupported() ? startEngine() : null;
   restoreGame();
+  if (state.game.chess960) ui.variant.value = "960";
+  ui.startNumberLabel.hidden = ui.variant.value !== "960";
   wire();
   orientToSide();
   if (!starting) {

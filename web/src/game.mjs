@@ -1,8 +1,9 @@
 // The game: a start position and the moves played from it, the position shown
 // (a ply of the game, for navigation), the engine's evaluation after each move
-// and how the game ended. Plain data with the rules of chess.js; nothing here
-// touches the page.
-import { Chess, DEFAULT_POSITION } from "chess.js";
+// and how the game ended. Plain data with the rules of chess.js (and of
+// Chess960 on top of it); nothing here touches the page.
+import { DEFAULT_POSITION } from "chess.js";
+import { boardTargets, rulesFor } from "./chess960.mjs";
 
 export const START_FEN = DEFAULT_POSITION;
 
@@ -25,13 +26,15 @@ export function rulesResult(chess) {
   return null;
 }
 
-// "e7e8q" from a move of chess.js.
+// "e7e8q" from a move of chess.js (a Chess960 castling: the king takes its rook, "e1h1").
 export const uciOf = (move) => move.from + move.to + (move.promotion || "");
 
 export class Game {
-  // Throws on a FEN that chess.js cannot set up.
-  constructor(startFen = START_FEN) {
-    this.startFen = new Chess(startFen).fen();
+  // Throws on a FEN that chess.js cannot set up. A Chess960 game castles
+  // from any start; its FEN castling fields name the rooks' files ("HAha").
+  constructor(startFen = START_FEN, { chess960 = false } = {}) {
+    this.chess960 = chess960;
+    this.startFen = rulesFor(startFen, chess960).fen();
     this.moves = []; // { san, uci, from, to, color, fen, eval } ; eval from White's side: { cp } or { mate }, or null
     this.ply = 0; // the position shown: after this many moves
     this.ending = null; // a resignation or a loss on time: { result, reason, text }
@@ -55,7 +58,7 @@ export class Game {
 
   // chess.js with the moves up to `ply` (so that it knows repetitions).
   chessAt(ply = this.ply) {
-    const chess = new Chess(this.startFen);
+    const chess = rulesFor(this.startFen, this.chess960);
     for (let i = 0; i < ply; ++i) chess.move(this.moves[i].san);
     return chess;
   }
@@ -74,10 +77,13 @@ export class Game {
     this.ply = Math.max(0, Math.min(this.moves.length, ply));
   }
 
-  // The legal moves (chess.js, verbose) of the shown position, from one square or all.
+  // The legal moves (chess.js, verbose) of the shown position, from one square
+  // or all; a Chess960 castling once with the rook's square and, where the
+  // king goes two files or more, once more with the king's.
   legalMoves(square) {
-    const chess = new Chess(this.fen());
-    return square ? chess.moves({ square, verbose: true }) : chess.moves({ verbose: true });
+    const chess = rulesFor(this.fen(), this.chess960);
+    const moves = square ? chess.moves({ square, verbose: true }) : chess.moves({ verbose: true });
+    return this.chess960 ? boardTargets(moves) : moves;
   }
 
   // Plays a move in the shown position: { from, to, promotion }, "e2e4" or SAN.
@@ -134,7 +140,7 @@ export class Game {
 
   // The engine's "position" command for the position at `ply`.
   positionLine(ply = this.ply) {
-    const start = this.startFen === START_FEN ? "position startpos" : "position fen " + this.startFen;
+    const start = this.startFen === START_FEN && !this.chess960 ? "position startpos" : "position fen " + this.startFen;
     const moves = this.moves.slice(0, ply).map((m) => m.uci);
     return moves.length ? start + " moves " + moves.join(" ") : start;
   }

@@ -1,6 +1,6 @@
 // Scores and lines as players read them: from White's side, +0.34 or #3
 // (White mates in 3) and #-2, and lines in standard notation.
-import { Chess } from "chess.js";
+import { rulesFor } from "./chess960.mjs";
 
 // The engine's score (for the side to move) from White's side.
 export function whiteView(score, whiteToMove) {
@@ -19,9 +19,9 @@ export function scoreText(score) {
 
 // The engine's line ("e2e4 e7e5 ...") from `fen` in standard notation, with
 // move numbers: "4. O-O Nxe4 5. Re1" or "4... Nxe4 5. Re1". Stops at a move it
-// cannot play.
-export function sanLine(fen, pv, most = Infinity) {
-  const chess = new Chess(fen);
+// cannot play. In Chess960 the engine writes castling as the king taking its rook.
+export function sanLine(fen, pv, most = Infinity, chess960 = false) {
+  const chess = rulesFor(fen, chess960);
   const out = [];
   for (const uci of pv.slice(0, most)) {
     let m;

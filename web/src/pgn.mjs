@@ -2,6 +2,7 @@
 // the result) and in (the main line of the first game; comments, NAGs and
 // variations are read and passed over, evaluations in comments kept).
 import { Game, START_FEN } from "./game.mjs";
+import { STANDARD_NUMBER, isChess960Fen, startFen } from "./chess960.mjs";
 
 const LINE_WIDTH = 80;
 
@@ -34,7 +35,8 @@ export function toPgn(game, tags = {}) {
     Result: result,
     ...tags,
   };
-  if (game.startFen !== START_FEN) Object.assign(all, { SetUp: "1", FEN: game.startFen });
+  if (game.chess960) all.Variant = "Chess960";
+  if (game.startFen !== START_FEN || game.chess960) Object.assign(all, { SetUp: "1", FEN: game.startFen });
   if (end) all.Termination = end.reason === "time" ? "time forfeit" : "normal";
   const head = Object.entries(all).map(([k, v]) => `[${k} "${escapeTag(v)}"]`);
 
@@ -107,9 +109,12 @@ export function parsePgn(text) {
   const second = body.search(/\n\s*\[\w+\s+"/);
   const movetext = second >= 0 ? body.slice(0, second) : body;
 
+  // Chess960 by its tag (also "Fischerandom" as some programs write it), or by a FEN
+  // whose castling rights only Chess960 has.
+  const chess960 = /960|fischer/i.test(tags.Variant || "") || (!!tags.FEN && isChess960Fen(tags.FEN));
   let game;
   try {
-    game = new Game(tags.FEN || START_FEN);
+    game = new Game(tags.FEN || (chess960 ? startFen(STANDARD_NUMBER) : START_FEN), { chess960 });
   } catch (e) {
     throw new Error("the FEN tag is not a position: " + e.message);
   }

@@ -23,6 +23,7 @@ export const hashOfFen = (fen) => "#fen=" + fen.replace(/ /g, "_");
 export function gameData(game) {
   return {
     startFen: game.startFen,
+    chess960: game.chess960,
     moves: game.moves.map((m) => [m.uci, m.eval]),
     ply: game.ply,
     ending: game.ending,
@@ -32,7 +33,7 @@ export function gameData(game) {
 // A game from gameData(), or null if it does not replay.
 export function gameFromData(data) {
   try {
-    const game = new Game(data.startFen);
+    const game = new Game(data.startFen, { chess960: !!data.chess960 });
     for (const [uci, score] of data.moves) {
       const played = game.play(uci);
       if (!played) return null;

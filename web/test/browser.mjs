@@ -1,5 +1,6 @@
 // Debian's chromium, headless, through puppeteer-core (no browser download);
 // with VARNOK_BROWSER=firefox, Debian's firefox-esr instead.
+import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -194,10 +195,21 @@ export async function site(options = {}) {
   const root = options.root || process.env.VARNOK_WEB_ROOT;
   const server = await serve(0, { ...options, root });
   const browser = await launchBrowser();
+  const open = (path = "", opts) => PageDriver.open(browser, `http://127.0.0.1:${server.address().port}/${path}`, opts);
   return {
     base: `http://127.0.0.1:${server.address().port}/`,
     browser,
-    open: (path = "", opts) => PageDriver.open(browser, `http://127.0.0.1:${server.address().port}/${path}`, opts),
+    open,
+    // Opens the page, runs f(page), checks that the page showed no error and closes it.
+    async withPage(f, path = "", opts) {
+      const p = await open(path, opts);
+      try {
+        await f(p);
+        assert.deepEqual(p.errors, []);
+      } finally {
+        await p.close();
+      }
+    },
     async close() {
       await browser.close();
       server.close();

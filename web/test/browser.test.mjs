@@ -78,6 +78,8 @@ test("analyse a FEN: three lines in standard notation with scores, the arrow, th
   await p.setFen(ANALYSIS_FEN);
   assert.equal(await p.text("fen-error"), "");
   assert.equal(await p.page.$eval('[data-testid="lines"]', (e) => e.value), "3");
+  const stopAt = () => p.page.$eval('[data-testid="stop"]', (e) => e.getBoundingClientRect().y);
+  const before = await stopAt();
   await p.click("analyse");
   await p.page.waitForFunction(
     () => {
@@ -86,6 +88,7 @@ test("analyse a FEN: three lines in standard notation with scores, the arrow, th
     },
     { timeout: 30000 },
   );
+  assert.equal(await stopAt(), before, "the lines take the room kept for them: Stop stays where it was");
   await p.click("stop");
   await p.page.waitForFunction(() => document.querySelector('[data-testid="analyse"]').disabled === false);
   // What is shown once the search has stopped: it no longer changes.

@@ -14,16 +14,7 @@ before(async () => {
 
 after(() => web?.close());
 
-// Opens the page, runs f(page) and closes it.
-async function withPage(f, path = "", options) {
-  const p = await web.open(path, options);
-  try {
-    await f(p);
-    assert.deepEqual(p.errors, []);
-  } finally {
-    await p.close();
-  }
-}
+const withPage = (f, path, options) => web.withPage(f, path, options);
 
 const markers = (p, cls) =>
   p.page.$$eval(`.markers g[data-square]:has(use.${cls})`, (e) => e.map((g) => g.dataset.square).sort());
