@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The playing levels of `varnok --extended` against Debian's Stockfish at the same level.
 
-Two steps, each of which can run alone:
+Three steps, each of which can run alone:
 
   match     for every level X: a fastchess match of Varnok (UCI_LimitStrength true,
             UCI_Elo X) against /usr/games/stockfish (UCI_LimitStrength true,
@@ -10,13 +10,19 @@ Two steps, each of which can run alone:
             calibration table: score, Elo difference with its 95% error, W/D/L,
             time forfeits and illegal moves (from the PGN terminations).
   blunders  every move of those games judged by a full-strength Varnok search of
-            the position before and after it (`go nodes N`, or `go depth D`):
-            the share of each side's moves that lose at least 1, 3 and 9 pawns
-            (scores clamped to +-10 pawns, mates counted as 10 pawns).
+            the position before and after it (`go nodes N`, or `go depth D`; each
+            position sent as a FEN, the hash kept along each game; moves 40 plies
+            or more after a capture or pawn move are left out; --confirm D2: the
+            moves that lose a pawn or more judged again at depth D2): the share of
+            each side's moves that lose at least 1, 3 and 9 pawns (scores clamped
+            to +-10 pawns, mates counted as 10 pawns). The judged games are kept
+            in OUT/judged-LIMIT.jsonl; a run resumes where one stopped, and
+            --table-only prints the table of what it holds.
 
     bench/levels.py match    BUILD/varnok OUT [--levels 1400,1700] [--games 200] [--tc 10+0.1]
                              [--concurrency 8] [--cpus 0-7]
-    bench/levels.py blunders BUILD/varnok OUT [--levels ...] [--tc 10+0.1] [--nodes 200000 | --depth 14]
+    bench/levels.py blunders BUILD/varnok OUT [--levels ...] [--tc 10+0.1] [--nodes 200000 | --depth 16]
+                             [--confirm 22]
                              [--games N (first N games of each file)] [--cpus 0-7]
     bench/levels.py monotone BUILD/varnok OUT [--pairs 1700:1400,2000:1700] [--games 40] ...
 
@@ -25,11 +31,13 @@ itself at the second (the table gives the higher level's score). fastchess:
 ../shared/tools/fastchess/fastchess (or FASTCHESS=path).
 """
 import argparse
+import json
 import math
 import os
 import re
 import subprocess
 import sys
+import tempfile
 import threading
 from concurrent.futures import ThreadPoolExecutor
 
@@ -42,6 +50,7 @@ FASTCHESS = os.environ.get("FASTCHESS", os.path.join(SHARED, "fastchess", "fastc
 OPENINGS = os.path.join(SHARED, "match", "openings.epd")
 STOCKFISH = "/usr/games/stockfish"
 CLAMP = 1000  # cp: scores beyond this count as this much (mates too)
+FIFTY_LEFT_OUT = 40  # plies since a capture or pawn move from which on the judge leaves moves out
 
 
 def varnok_engine(path, elo, name):
@@ -59,8 +68,9 @@ def run_fastchess(first, second, pgn, args):
         "-each", f"tc={args.tc}", "proto=uci", "-rounds", str((args.games + 1) // 2), "-games", "2",
         "-repeat", "-concurrency", str(args.concurrency),
         "-openings", f"file={OPENINGS}", "format=epd", "order=random", f"-srand", str(args.seed),
-        "-pgnout", f"file={pgn}", "notation=uci", "append=false", "-recover"]
-    subprocess.run(cmd, stdout=subprocess.DEVNULL, check=True)
+        "-pgnout", f"file={os.path.abspath(pgn)}", "notation=uci", "append=false", "-recover"]
+    with tempfile.TemporaryDirectory() as scratch:  # fastchess leaves its config.json in its directory
+        subprocess.run(cmd, stdout=subprocess.DEVNULL, check=True, cwd=scratch)
 
 
 def games_of(pgn):
@@ -166,29 +176,24 @@ def monotone(args):
 
 
 class Judge:
-    """A full-strength Varnok that scores positions for the side to move."""
+    """A full-strength Varnok that scores positions for the side to move. It keeps its hash
+    from one position to the next, so that the positions of a game, one move apart, are cheap."""
 
-    def __init__(self, path, limit, cpu):
-        self.limit = limit
+    def __init__(self, path, cpu):
         self.engine = uci_engine.Engine(os.path.abspath(path), cpus=cpu)
         self.engine.send("setoption name Hash value 64")
         self.engine.ready()
 
-    def send(self, text):
-        self.engine.send(text)
-
-    def read_until(self, prefix):
-        """The last "info depth" line before the first line that starts with prefix."""
-        lines = [l for l in self.engine.wait(prefix) if l.startswith("info depth")]
-        return lines[-1] if lines else None
-
-    def score(self, fen, moves):
-        self.send(f"position fen {fen} moves {' '.join(moves)}" if moves else f"position fen {fen}")
-        self.send(f"go {self.limit}")
-        info = self.read_until("bestmove")
-        if info is None:  # no legal move: mate or stalemate
+    def score(self, fen, moves, limit):
+        """The score of the position after `moves` from fen (cp, clamped; mates count as
+        CLAMP), or None when the side to move has no legal move."""
+        e = self.engine
+        e.send(f"position fen {fen} moves {' '.join(moves)}" if moves else f"position fen {fen}")
+        e.send(f"go {limit}")
+        infos = [l for l in e.wait("bestmove") if l.startswith("info depth")]
+        if not infos:
             return None
-        m = re.search(r"score (cp|mate) (-?\d+)", info)
+        m = re.search(r"score (cp|mate) (-?\d+)", infos[-1])
         if m.group(1) == "mate":
             return CLAMP if int(m.group(2)) > 0 else -CLAMP
         return max(-CLAMP, min(CLAMP, int(m.group(2))))
@@ -197,65 +202,129 @@ class Judge:
         self.engine.quit(timeout=None)
 
 
-def judge_game(judge, tags, moves):
-    """Loss in cp of every move, by the colour and engine that played it."""
-    fen = tags["FEN"]
-    white_first = fen.split()[1] == "w"
-    scores = []
-    for i in range(len(moves) + 1):
-        s = judge.score(fen, moves[:i])
-        if s is None:  # no legal move: the game ended, the side to move mated or stalemated
-            s = -CLAMP if tags["Result"] != "1/2-1/2" else 0
-        scores.append(s)
-    losses = []
-    for i, mv in enumerate(moves):
-        white = (i % 2 == 0) == white_first
-        player = tags["White"] if white else tags["Black"]
-        losses.append((player, scores[i] + scores[i + 1]))
-    return losses
+def game_fens(tags, moves, cpu):
+    """The FEN of every position of a game, from the first to the last (Stockfish's `d`)."""
+    sf = uci_engine.Engine(STOCKFISH, cpus=cpu)
+    fens = [tags["FEN"]]
+    for mv in moves:
+        sf.send(f"position fen {fens[-1]} moves {mv}")
+        sf.send("d")
+        fens.append(next(l for l in sf.wait("Checkers") if l.startswith("Fen: "))[5:])
+    sf.send("quit")
+    sf.proc.wait()
+    return fens
+
+
+def move_losses(judge, tags, moves, fens, limit, plies=None):
+    """Loss in cp of every move (or of those at `plies`): the score before it plus the score
+    after it, each for its side to move; None for a move left out. The judge gets each
+    position as a FEN alone: given the game's moves it would score a move that lets the
+    other side go back to a position of the game as a draw, which the rules do not (one
+    repetition is none), and which a player that knows the rules allows freely. As a FEN
+    loses the count of the fifty-move rule, moves FIFTY_LEFT_OUT plies or more after the
+    last capture or pawn move are left out. A move that ends the game drawn scores 0 after it."""
+    drawn = tags["Result"] == "1/2-1/2"
+
+    def score(i):
+        if i == len(moves) and drawn:
+            return 0
+        s = judge.score(fens[i], [], limit)
+        if s is None:  # no legal move: the game ended, the side to move mated
+            s = -CLAMP
+        return s
+
+    judged = [i for i in (range(len(moves)) if plies is None else plies) if int(fens[i].split()[4]) < FIFTY_LEFT_OUT]
+    scores = {}
+    for i in judged:
+        for k in (i, i + 1):
+            if k not in scores:
+                scores[k] = score(k)
+    losses = {i: scores[i] + scores[i + 1] for i in judged}
+    if plies is not None:
+        return losses
+    return [losses.get(i) for i in range(len(moves))]
+
+
+def players(tags, moves):
+    """The engine that played each move."""
+    white_first = tags["FEN"].split()[1] == "w"
+    return [tags["White"] if (i % 2 == 0) == white_first else tags["Black"] for i in range(len(moves))]
 
 
 def blunders(args):
+    """Judges every game not yet in OUT/judged-LIMIT.jsonl (one line per game, so that a run
+    can be stopped and resumed), then prints the table of all the games judged. With
+    --confirm D, every move found to lose a pawn or more is judged again at depth D (the
+    positions before and after it, back to back), and that loss counts: the first judge's
+    own misreadings drop out."""
     limit = f"nodes {args.nodes}" if args.depth == 0 else f"depth {args.depth}"
+    confirm = f"depth {args.confirm}" if args.confirm else None
     cpus = expand_cpus(args.cpus)
+    store = os.path.join(args.out, "judged-" + limit.replace(" ", "") + ".jsonl")
+    done = {}  # (level, game) -> the stored line; a later line for a game replaces an earlier one
+    if os.path.exists(store):
+        for line in open(store):
+            g = json.loads(line)
+            done[(g["level"], g["game"])] = g
+    confirmed = lambda g: confirm is None or g.get("confirm") == confirm
     jobs = []
     for elo in args.levels:
         pgn = os.path.join(args.out, f"{elo}-{args.tc}.pgn")
         for n, (tags, moves) in enumerate(games_of(pgn)):
-            if n < args.games:
-                jobs.append((elo, tags, moves))
+            if n < args.games and not args.table_only and not ((elo, n) in done and confirmed(done[(elo, n)])):
+                jobs.append((elo, n, tags, moves))
+    jobs.sort(key=lambda job: job[1])  # game by game across the levels: a part run covers each level alike
     free = list(cpus)
     lock = threading.Lock()
-    results = {}
 
     def work(job):
-        elo, tags, moves = job
+        elo, n, tags, moves = job
         with lock:
             cpu = free.pop()
+            g = dict(done.get((elo, n)) or {"level": elo, "game": n})
         try:
-            judge = Judge(args.engine, limit, cpu)
-            losses = judge_game(judge, tags, moves)
+            fens = game_fens(tags, moves, cpu)
+            judge = Judge(args.engine, cpu)
+            if "losses" not in g:
+                losses = move_losses(judge, tags, moves, fens, limit)
+                g["losses"] = [[p, l] for p, l in zip(players(tags, moves), losses)]
+            if confirm:
+                flagged = [i for i, (_, l) in enumerate(g["losses"]) if l is not None and l >= 100]
+                again = move_losses(judge, tags, moves, fens, confirm, flagged)
+                g["confirm"], g["confirmed"] = confirm, {str(i): l for i, l in again.items()}
             judge.quit()
         finally:
             with lock:
                 free.append(cpu)
         with lock:
-            for player, loss in losses:
-                results.setdefault((elo, player), []).append(loss)
+            done[(elo, n)] = g
+            with open(store, "a") as f:
+                f.write(json.dumps(g) + "\n")
 
     with ThreadPoolExecutor(len(cpus)) as pool:
         list(pool.map(work, jobs))
-    print(f"Moves that lose at least 1, 3 and 9 pawns (judged by Varnok at full strength, go {limit}, "
-          f"before and after each move; {args.tc} games, first {args.games} of each level):")
-    print("| level | engine | moves | >= 1 pawn | >= 3 pawns | >= 9 pawns |")
-    print("|---|---|---|---|---|---|")
+    results, games = {}, {}
+    for (elo, n), g in done.items():
+        if elo not in args.levels or n >= args.games or not confirmed(g):
+            continue
+        games[elo] = games.get(elo, 0) + 1
+        again = g.get("confirmed", {}) if confirm else {}
+        for i, (player, loss) in enumerate(g["losses"]):
+            if loss is not None:
+                results.setdefault((elo, player), []).append(again.get(str(i), loss))
+    how = f"go {limit}" + (f", the moves losing 1 pawn or more judged again at go {confirm}" if confirm else "")
+    print(f"Moves that lose at least 1, 3 and 9 pawns (judged by Varnok at full strength, {how}; "
+          f"the positions before and after each move; {args.tc} games, first {args.games} of each level):")
+    print("| level | engine | games | moves | >= 1 pawn | >= 3 pawns | >= 9 pawns |")
+    print("|---|---|---|---|---|---|---|")
     for elo in args.levels:
         for player in ("Varnok", "Stockfish"):
             ls = results.get((elo, player), [])
             if not ls:
                 continue
             share = lambda t: 100 * sum(l >= t for l in ls) / len(ls)
-            print(f"| {elo} | {player} | {len(ls)} | {share(100):.2f} % | {share(300):.2f} % | {share(900):.2f} % |")
+            print(f"| {elo} | {player} | {games[elo]} | {len(ls)} | {share(100):.2f} % | {share(300):.2f} % | "
+                  f"{share(900):.2f} % |")
 
 
 def expand_cpus(spec):
@@ -280,6 +349,7 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--nodes", type=int, default=200000)
     ap.add_argument("--depth", type=int, default=0)
+    ap.add_argument("--confirm", type=int, default=0, help="judge the moves losing a pawn or more again at this depth")
     ap.add_argument("--table-only", action="store_true", help="only read the PGNs of an earlier run")
     args = ap.parse_args()
     args.levels = [int(x) for x in args.levels.split(",")]

@@ -30,6 +30,14 @@ constexpr level_anchor_t LEVEL_ANCHORS[] = {
 };
 constexpr int LEVEL_ANCHOR_COUNT = sizeof LEVEL_ANCHORS / sizeof LEVEL_ANCHORS[0];
 
+// A game clock (time + LEVEL_CLOCK_MOVES * increment, ms) from which on a level
+// has its full budget: below 10+0.1 (14000), with room for a first clock sent a
+// little short.
+constexpr int64_t LEVEL_FULL_CLOCK = 12000;
+
+// The clock of this game (0: none noted yet).
+int64_t game_clock = 0;
+
 // The generator of the choices: splitmix64.
 uint64_t choice_state = 0;
 
@@ -61,16 +69,31 @@ level_t level_of(int elo) {
   return l;
 }
 
+uint64_t level_budget(int elo, int64_t clock) {
+  const uint64_t nodes = level_of(elo).nodes;
+  if (clock <= 0 || clock >= LEVEL_FULL_CLOCK) return nodes;
+  const auto scaled = static_cast<uint64_t>(static_cast<double>(nodes) * static_cast<double>(clock) /
+                                            static_cast<double>(LEVEL_FULL_CLOCK));
+  return std::max(scaled, LEVEL_ANCHORS[0].nodes);
+}
+
 void limit_to_level(search_limits_t& limits, int elo) {
   if (elo == 0) return;
-  const level_t l = level_of(elo);
+  const uint64_t nodes = level_budget(elo, game_clock);
   limits.level = std::clamp(elo, MIN_LEVEL, MAX_LEVEL);
-  limits.node_limit = limits.node_limit ? std::min(limits.node_limit, l.nodes) : l.nodes;
+  limits.node_limit = limits.node_limit ? std::min(limits.node_limit, nodes) : nodes;
+}
+
+void note_game_clock(int64_t time, int64_t inc) {
+  game_clock = std::max(game_clock, std::max<int64_t>(time, 0) + LEVEL_CLOCK_MOVES * std::max<int64_t>(inc, 0));
 }
 
 int level_lines(int level, int shown) { return level ? std::max(shown, level_of(level).lines) : shown; }
 
-void seed_level_choices(uint64_t seed) { choice_state = seed; }
+void new_level_game(uint64_t seed) {
+  choice_state = seed;
+  game_clock = 0;
+}
 
 int choose_level_line(const root_line_t* lines, int count, int elo, double draw) {
   const int best = lines[0].score;

@@ -8,7 +8,8 @@
 // is limited (uci/go.h); the draws come from a generator seeded with each new
 // game, so that a game replays exactly from the same seed and keys.
 // Thread contract: the generator is drawn from by the main search thread at the
-// end of a limited search and seeded by the command loop while no search runs.
+// end of a limited search and seeded by the command loop while no search runs;
+// the game's clock is noted and read by the command loop alone.
 #pragma once
 #include <cstdint>
 
@@ -33,16 +34,30 @@ struct level_t {
 // The parameters of a level (clamped into MIN_LEVEL..MAX_LEVEL).
 level_t level_of(int elo);
 
+// A level's node budget for a game played at a clock of game_clock ms (see
+// note_game_clock; 0: no clock known). The anchors are fitted at 10+0.1; a
+// faster clock gives every level a budget that much smaller, so that a level's
+// budget keeps the share of what the clock allows that it has at 10+0.1 (and the
+// levels keep their order where the clock, not the budget, limits the high
+// ones). No budget falls below the lowest level's.
+uint64_t level_budget(int elo, int64_t game_clock);
+
 // Limit a search that plays a move to level elo (0: full strength, nothing
-// changes): its node budget, the lower of the budget and a node limit already
-// set, and the level the search chooses its line by.
+// changes): its node budget at the clock of this game, the lower of the budget
+// and a node limit already set, and the level the search chooses its line by.
 void limit_to_level(search_limits_t& limits, int elo);
+
+// The clock of a go line of this game (time and increment of the side to move,
+// ms). The game's clock is the largest time + LEVEL_CLOCK_MOVES * increment
+// noted since the last new_level_game: that of its first move, as it was set.
+constexpr int LEVEL_CLOCK_MOVES = 40;
+void note_game_clock(int64_t time, int64_t inc);
 
 // Root lines a search at `level` (0: full strength) searches: at least `shown`.
 int level_lines(int level, int shown);
 
-// Seed the generator of the choices, for a new game.
-void seed_level_choices(uint64_t seed);
+// A new game: seed the generator of the choices and forget the clock.
+void new_level_game(uint64_t seed);
 
 // The line a level plays among lines[0..count-1] (best first; lines without a
 // move are passed over), using `draw`, uniform in [0, 1). A winning mate is

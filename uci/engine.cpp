@@ -150,7 +150,7 @@ void new_game(unsigned key_seed) {
   clear_position(game);
   reset_hash_key(game, key_seed);
   clear_thread_records();
-  seed_level_choices(key_seed);
+  new_level_game(key_seed);
 }
 
 }  // namespace varnok

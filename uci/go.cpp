@@ -147,7 +147,9 @@ void go_command(const char* args) {
   finish_search();
   clear_hash_when_due();
   const board_t& b = *game_position().board;
-  start_search(limits_of(read_go_line(args, b.side), b));
+  const go_request_t request = read_go_line(args, b.side);
+  if (request.clock) note_game_clock(request.time, request.inc);
+  start_search(limits_of(request, b));
 }
 
 }  // namespace varnok

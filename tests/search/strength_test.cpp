@@ -96,6 +96,45 @@ TEST(Strength, BudgetJoinsTheOtherLimits) {
   EXPECT_EQ(clamped.level, MIN_LEVEL);
 }
 
+// No clock, 10+0.1 and slower clocks leave every budget as fitted; a faster
+// clock shrinks them (2300's to about half at 5+0.05), never
+// below the lowest level's, and the levels keep their order. A game's clock
+// is the largest it was sent; a new game forgets it.
+TEST(Strength, FastClocksShrinkTheBudget) {
+  const auto clock = [](int64_t time, int64_t inc) { return time + LEVEL_CLOCK_MOVES * inc; };
+  for (int elo = MIN_LEVEL; elo <= MAX_LEVEL; elo += 50) {
+    for (int64_t c : {int64_t{0}, clock(10000, 100), clock(60000, 600), clock(180000, 0)})
+      EXPECT_EQ(level_budget(elo, c), level_of(elo).nodes) << elo << " " << c;
+    for (int64_t c : {clock(5000, 50), clock(1000, 10), clock(100, 0)}) {
+      EXPECT_LE(level_budget(elo, c), level_of(elo).nodes) << elo << " " << c;
+      EXPECT_GE(level_budget(elo, c), level_of(MIN_LEVEL).nodes) << elo << " " << c;
+      if (elo < MAX_LEVEL) {
+        EXPECT_LE(level_budget(elo, c), level_budget(elo + 50, c)) << elo << " " << c;
+      }
+    }
+  }
+  const double share = static_cast<double>(level_budget(2300, clock(5000, 50))) / level_of(2300).nodes;
+  EXPECT_GT(share, 0.3);
+  EXPECT_LT(share, 0.7);
+  EXPECT_LT(level_budget(2300, clock(1000, 10)), level_budget(2300, clock(5000, 50)));
+
+  const auto budget_now = [] {
+    search_limits_t limits;
+    limit_to_level(limits, 2300);
+    return limits.node_limit;
+  };
+  new_level_game(1);
+  note_game_clock(5000, 50);
+  EXPECT_EQ(budget_now(), level_budget(2300, clock(5000, 50)));
+  note_game_clock(10000, 100);
+  note_game_clock(3000, 100);  // later in the same game
+  EXPECT_EQ(budget_now(), level_of(2300).nodes);
+  new_level_game(1);
+  EXPECT_EQ(budget_now(), level_of(2300).nodes);
+  note_game_clock(-5, -5);  // nonsense: as no clock
+  EXPECT_EQ(budget_now(), level_of(2300).nodes);
+}
+
 TEST(Strength, ChoiceFallsWithTheLossAndNeverGivesAPieceAway) {
   const move_t a = 1, b = 2, c = 3, d = 4;
   // Best, a small inaccuracy, a pawn, a piece.

@@ -157,3 +157,30 @@ TEST(Strength, LowLevelAnswersQuickly) {
   send(e, "quit\n");
   EXPECT_EQ(finish(e), 0);
 }
+
+// The clock of a game's go lines sets a level's budget: 2300 searches fewer
+// nodes in a game at 3+0 than its 180000 in a game at a slow clock.
+TEST(Strength, FastClockGameSearchesFewerNodes) {
+  engine_process_t e = level_engine(2300);
+  const auto nodes_of_move = [&e](const char* go) {
+    send(e, std::string("ucinewgame\nposition startpos moves e2e4 e7e5\n") + go + "\n");
+    lines_t seen;
+    std::string best;
+    EXPECT_TRUE(read_until(e, "bestmove", &best, &seen, 60000 * SLOW));
+    int64_t nodes = 0;
+    for (const std::string& l : seen) {
+      const lines_t w = words_of(l);
+      for (size_t i = 0; i + 1 < w.size(); ++i)
+        if (w[i] == "nodes") nodes = std::stoll(w[i + 1]);
+    }
+    return nodes;
+  };
+  const int64_t fast = nodes_of_move("go wtime 3000 btime 3000");
+  const int64_t slow = nodes_of_move("go wtime 600000 btime 600000");
+  EXPECT_GT(fast, 0);
+  EXPECT_LT(fast, 100000);
+  EXPECT_GT(slow, 150000);
+  EXPECT_LE(slow, 200000);
+  send(e, "quit\n");
+  EXPECT_EQ(finish(e), 0);
+}
