@@ -267,11 +267,11 @@ release-again:
 	cd release && sha256sum -c SHA256SUMS
 
 # The checks of the release files, independent of each other (make -j runs
-# them side by side; each prints its lines when it is done). The two Windows
-# checks run one after the other: two engines ending at once under one wine
-# server come back killed now and then (status -9), which Windows itself
-# does not do.
-RELEASE_CHECKS := check-linux check-linux-popcnt check-arm64 check-armhf check-windows check-wasm check-wasm-single
+# them side by side, the longest first; each prints its lines when it is
+# done). The two Windows checks run one after the other: two engines ending at
+# once under one wine server come back killed now and then (status -9), which
+# Windows itself does not do.
+RELEASE_CHECKS := check-armhf check-arm64 check-windows check-wasm-single check-wasm check-linux check-linux-popcnt
 .PHONY: release-checks $(RELEASE_CHECKS)
 release-checks: $(RELEASE_CHECKS)
 check-linux:

@@ -5,8 +5,11 @@ Each run starts the engine afresh on the given CPUs, sets the threads, then
 times "setoption name Hash value MB" up to the "readyok" of an "isready" (the
 table allocated and cleared), then "ucinewgame" up to its "readyok" (cleared
 once more). The engines take turns in every round, the order swapped from one
-round to the next. A size is skipped in a round when the machine has less
-memory available than it needs with a margin of 2 GB.
+round to the next. In every round each size is first set once untimed (by the
+first engine): the first large table after other work waits for the kernel to
+reclaim and compact memory (seconds of system time at 16 GB), and that would
+fall on whichever engine came first. A size is skipped in a round when the
+machine has less memory available than it needs with a margin of 2 GB.
 
     bench/hash_timing.py CPUS THREADS ROUNDS MB[,MB...] ENGINE...
     bench/hash_timing.py 11,12 2 3 1024,8192,16384 build/varnok /usr/games/stockfish /usr/games/ethereal-chess
@@ -73,6 +76,8 @@ def main():
     for r in range(rounds):
         for mb in sizes:
             order = cmds if r % 2 == 0 else list(reversed(cmds))
+            if available_mb() >= mb + 2048:
+                run(cmds[0], cpus, threads, mb)  # the warm-up, untimed
             for c in order:
                 if available_mb() < mb + 2048:
                     print("round %d: %d MB skipped for %s, %d MB available" % (r + 1, mb, c, available_mb()))

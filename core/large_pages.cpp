@@ -43,9 +43,13 @@ uint64_t windows_large_page() {
 
 void advise_large_pages(void*, uint64_t) {}  // Windows decides at allocation
 
-void* allocate_aligned(uint64_t bytes, uint64_t align) {
+void* allocate_aligned(uint64_t bytes, uint64_t align, bool* zero_pages) {
+  if (zero_pages) *zero_pages = false;
   if (const uint64_t page = windows_large_page(); align == LARGE_PAGE && page && LARGE_PAGE % page == 0)
-    if (void* p = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES, PAGE_READWRITE)) return p;
+    if (void* p = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES, PAGE_READWRITE)) {
+      if (zero_pages) *zero_pages = true;
+      return p;
+    }
   return _aligned_malloc(bytes, align);
 }
 
@@ -86,7 +90,8 @@ uint64_t whole_pages(uint64_t bytes) {
 // beyond the block unmapped again. (A heap that cannot grow may instead keep
 // a reservation of its own after a refused request, and a block as large as a
 // table is mapped anyway.)
-void* allocate_aligned(uint64_t bytes, uint64_t align) {
+void* allocate_aligned(uint64_t bytes, uint64_t align, bool* zero_pages) {
+  if (zero_pages) *zero_pages = false;
   const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
   bytes = whole_pages(bytes);
   const uint64_t slack = align > page ? align - page : 0;
@@ -95,9 +100,12 @@ void* allocate_aligned(uint64_t bytes, uint64_t align) {
   if (raw == MAP_FAILED && align == LARGE_PAGE) {
     // No room for the slack: ordinary pages do as well, only slower.
     raw = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return raw == MAP_FAILED ? nullptr : raw;
+    if (raw == MAP_FAILED) return nullptr;
+    if (zero_pages) *zero_pages = true;
+    return raw;
   }
   if (raw == MAP_FAILED) return nullptr;
+  if (zero_pages) *zero_pages = true;
   const uintptr_t start = reinterpret_cast<uintptr_t>(raw), aligned = (start + align - 1) & ~(align - 1);
   if (aligned > start) munmap(raw, aligned - start);
   if (const uintptr_t end = start + bytes + slack; end > aligned + bytes)
@@ -111,7 +119,10 @@ void free_aligned(void* p, uint64_t bytes) {
 
 #else
 
-void* allocate_aligned(uint64_t bytes, uint64_t align) { return std::aligned_alloc(align, bytes); }
+void* allocate_aligned(uint64_t bytes, uint64_t align, bool* zero_pages) {
+  if (zero_pages) *zero_pages = false;
+  return std::aligned_alloc(align, bytes);
+}
 
 void free_aligned(void* p, uint64_t) { std::free(p); }
 

@@ -29,7 +29,9 @@ void advise_large_pages(void* p, uint64_t bytes);
 // the same room; there a LARGE_PAGE alignment that leaves no room for the
 // slack of aligning gives a block on ordinary pages instead (large pages only
 // make it faster). Give it back with free_aligned and the same `bytes`.
-void* allocate_aligned(uint64_t bytes, uint64_t align);
+// *zero_pages, when given, tells whether the block comes from the system as
+// pages never written (all zero bytes), as a new mapping does.
+void* allocate_aligned(uint64_t bytes, uint64_t align, bool* zero_pages = nullptr);
 void free_aligned(void* p, uint64_t bytes);
 
 // The bytes allocate_zeroed takes for n objects of `object_bytes` aligned to `align`.

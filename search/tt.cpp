@@ -32,13 +32,15 @@ int entry_bits_for(uint64_t megabytes) {
 int bits_of(uint64_t entries) { return entries ? 63 - __builtin_clzll(entries) : 0; }
 
 // Aligned to the large page (or to its own size when smaller) so that large
-// pages can back all of it. Not yet written: the clear that follows zeroes
-// it, on as many threads as search.
-hash_entry_t* allocate_entries(int bits) {
+// pages can back all of it. Not yet written: set_hash_size clears it, on as
+// many threads as search, unless it is zero pages at start-up. *zero_pages:
+// the system gave pages never written.
+hash_entry_t* allocate_entries(int bits, bool* zero_pages) {
+  *zero_pages = false;
   const uint64_t bytes = (uint64_t(1) << bits) * sizeof(hash_entry_t);
   if (bytes > SIZE_MAX) return nullptr;  // more than a 32-bit address space (WebAssembly) holds
   const uint64_t align = bytes < LARGE_PAGE ? bytes : LARGE_PAGE;  // both powers of two
-  void* raw = allocate_aligned(bytes, align);
+  void* raw = allocate_aligned(bytes, align, zero_pages);
   if (raw && align == LARGE_PAGE) advise_large_pages(raw, bytes);
   return static_cast<hash_entry_t*>(raw);
 }
@@ -86,11 +88,12 @@ void clear_hash_table() {
   hash_store.generation = 0;
 }
 
-hash_size_t set_hash_size(uint64_t megabytes) {
+hash_size_t set_hash_size(uint64_t megabytes, bool commit) {
   int want = entry_bits_for(megabytes);
   int old_bits = hash_store.table ? bits_of(hash_store.mask + 1) : 0;
 
-  hash_entry_t* table = allocate_entries(want);
+  bool zero_pages = false;
+  hash_entry_t* table = allocate_entries(want, &zero_pages);
   if (table) {
     release_table();
     install(table, want);
@@ -99,21 +102,24 @@ hash_size_t set_hash_size(uint64_t megabytes) {
     // then fall back to the old size, or at start-up to halved sizes.
     release_table();
     int got = MIN_ENTRY_BITS;
-    if ((table = allocate_entries(want)) != nullptr) {
+    if ((table = allocate_entries(want, &zero_pages)) != nullptr) {
       got = want;
     } else {
       for (int b = old_bits ? old_bits : want - 1; b >= MIN_ENTRY_BITS; --b) {
-        if ((table = allocate_entries(b)) != nullptr) {
+        if ((table = allocate_entries(b, &zero_pages)) != nullptr) {
           got = b;
           break;
         }
       }
     }
-    if (!table) table = fallback_table;
+    if (!table) table = fallback_table;  // written before, perhaps
     install(table, got);
   }
 
-  clear_hash_table();
+  if (commit || !zero_pages)
+    clear_hash_table();
+  else
+    hash_store.generation = 0;
   return {(uint64_t(16) << want) >> 20, hash_store.size >> 20};
 }
 

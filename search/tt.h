@@ -40,11 +40,15 @@ extern hash_store_t hash_store;
 // (at least 1 MB) and clear it. When that size cannot be had the old table (or,
 // at start-up, the largest halved size that can) is kept. No search may run;
 // stopping one, new keys and the announcement are the command layer's.
+// Clearing writes every page, so that the memory is the engine's before it
+// answers and no search pays for it. Without `commit` (start-up, where a
+// setting often replaces the table at once) a table the system gives as zero
+// pages is left as it is: its pages come as searches first write them.
 struct hash_size_t {
   uint64_t wanted_mb;  // the size the request comes to
   uint64_t got_mb;     // the size of the table now
 };
-hash_size_t set_hash_size(uint64_t megabytes);
+hash_size_t set_hash_size(uint64_t megabytes, bool commit = true);
 
 // Zero every entry and the generation.
 void clear_hash_table();

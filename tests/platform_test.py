@@ -1,20 +1,23 @@
 #!/usr/bin/env python3
 """A built engine on another platform, checked through its binary as a user runs it.
 
-    platform_test.py [--reference NATIVE] [--no-bench] [--one-thread] -- RUNNER... BINARY
+    platform_test.py [--reference NATIVE] [--quick] [--one-thread] -- RUNNER... BINARY
 
 RUNNER is what starts the binary there (wine, qemu-aarch64 -L ..., node), or
 nothing for a native binary. Checks:
   - `bench` prints the node count recorded in tests/data/bench_signature.txt;
   - a UCI session over pipes, with LF and one thread, then CR LF and three: uci, isready,
     a position with moves, go depth, go infinite then stop, and the end of
-    input during an infinite and during a finite search (a bestmove, status 0);
+    input during an infinite and during a finite search (a bestmove, status 0),
+    and quit right after go (status 0, under wine too);
   - with --reference, bad input gets the same answers as from the reference
     binary (times and speeds left out), and the command line the same statuses;
   - the perft self-test (`test`) finds no errors.
 With --one-thread the engine is one that cannot start threads (the WebAssembly
 build without them): Threads above 1 is answered as when threads cannot be
 created, one thread searching.
+With --quick the bench and the self-test are left out, for a build whose
+search and move generation another check covers.
 Prints the bench count and its time; exits 1 on the first failure.
 """
 import os
@@ -44,9 +47,10 @@ class Engine(uci_engine.Engine):
 
     def close_and_wait(self):
         status = super().close_and_wait()
-        # wine now and then kills a process as it exits (SIGKILL, a few runs in a hundred on a
-        # loaded machine, also for a plain "uci" and the end of input); Windows has no such end.
-        # The caller still checks that the whole answer came first.
+        # wine now and then kills a process as it exits at the end of its input (SIGKILL, a few
+        # runs in a hundred on a loaded machine, also after a plain "uci"); Windows has no such end.
+        # The caller still checks that the whole answer came first. "quit" ends the search threads
+        # before the process, and there a SIGKILL is a failure (see session).
         if status == -signal.SIGKILL and self.under_wine:
             global WINE_KILLS
             WINE_KILLS += 1
@@ -119,6 +123,21 @@ def session(command, line_end, threads):
         fail("exit status %d at the end of input during go depth 7" % status)
     if e.carriage_returns:
         fail("output lines end in CR LF")
+
+    e = Engine(command, line_end)
+    e.send("uci")
+    e.send("setoption name Threads value %d" % threads)
+    e.send("position startpos")
+    e.send("go depth 30")
+    e.send("quit")  # right after go: the search ends unanswered, then the process
+    e.wait_for("uciok$")
+    try:
+        status = e.proc.wait(ANSWER_S)
+    except subprocess.TimeoutExpired:
+        e.proc.kill()
+        fail("no exit after quit during go depth 30")
+    if status != 0:
+        fail("exit status %d at quit during go depth 30" % status)
 
 
 def wasm_memory(command):
@@ -193,24 +212,24 @@ def main():
     global ONE_THREAD
     args = sys.argv[1:]
     reference = None
-    bench = True
+    quick = False
     while args and args[0] != "--":
         if args[0] == "--reference":
             reference = args[1].split()
             args = args[2:]
-        elif args[0] == "--no-bench":
-            bench = False
+        elif args[0] == "--quick":
+            quick = True
             args = args[1:]
         elif args[0] == "--one-thread":
             ONE_THREAD = True
             args = args[1:]
         else:
-            fail("usage: platform_test.py [--reference NATIVE] [--no-bench] [--one-thread] -- RUNNER... BINARY")
+            fail("usage: platform_test.py [--reference NATIVE] [--quick] [--one-thread] -- RUNNER... BINARY")
     command = args[1:]
     if not command:
         fail("no binary given")
 
-    if bench:
+    if not quick:
         start = time.time()
         done = run(command + ["bench"], 1800)
         took = time.time() - start
@@ -246,10 +265,11 @@ def main():
         print("bad input: the same answers as the reference")
 
     # The move generator's self-test, on this platform's arithmetic.
-    done = run(command + ["test"], 1800)
-    if done.returncode != 0 or not done.stdout.decode().splitlines()[-1:] == ["errors: 0"]:
-        fail("the self-test: status %d, %r" % (done.returncode, done.stdout.decode()[-200:]))
-    print("self-test: errors: 0")
+    if not quick:
+        done = run(command + ["test"], 1800)
+        if done.returncode != 0 or not done.stdout.decode().splitlines()[-1:] == ["errors: 0"]:
+            fail("the self-test: status %d, %r" % (done.returncode, done.stdout.decode()[-200:]))
+        print("self-test: errors: 0")
     if WINE_KILLS:
         print("note: wine killed the engine %d times as it exited, after its answer" % WINE_KILLS)
 

@@ -42,9 +42,10 @@ constexpr size_t WORKING_MEMORY = size_t(2) << 20;
 
 void* hold_working_memory() { return std::malloc(WORKING_MEMORY); }
 
-// Resize and clear the table and announce its size (no search runs).
-void resize_table(uint64_t megabytes) {
-  const hash_size_t size = set_hash_size(megabytes);
+// Resize the table, cleared as set_hash_size says, and announce its size (no
+// search runs).
+void resize_table(uint64_t megabytes, bool commit = true) {
+  const hash_size_t size = set_hash_size(megabytes, commit);
   if (size.got_mb != size.wanted_mb)
     print_line("info string hash table of %" PRIu64 "MB could not be allocated, using %" PRIu64 "MB\n", size.wanted_mb,
                size.got_mb);
@@ -63,19 +64,19 @@ position_t& start_engine(int threads, uint64_t hash_mb, unsigned key_seed) {
   search_settings.position = new (std::nothrow) position_t();
   if (!search_settings.position) not_enough_memory("the game position", sizeof(position_t), "allocated");
   // 3. The threads every search needs and the working memory, before the
-  // table takes what memory is left; then the records and the table, whose
-  // keys come with the reset below.
+  // table takes what memory is left; then the records.
   void* working = hold_working_memory();
   if (!working) not_enough_memory("working memory", WORKING_MEMORY, "allocated");
   if (!start_driver()) not_enough_memory("the search driver thread", SMALL_STACK_BYTES, "started");
   if (!start_main_search_thread(search_thread))
     not_enough_memory("the main search thread", SEARCH_STACK_BYTES, "started");
   set_threads_option(threads);
-  resize_table(hash_mb);
-  std::free(working);
   search_settings.ponder = 0;
-  // 4. Keys, drawn once.
+  // 4. Keys, drawn once, and the records cleared; then the table, which the
+  // system gives as zero pages or which is cleared (not written twice).
   new_game(key_seed);
+  resize_table(hash_mb, false);
+  std::free(working);
   // 5. The start position.
   read_fen(game_position(), initial_fen);
   return game_position();

@@ -20,8 +20,10 @@ constexpr uint64_t DEFAULT_HASH_MB = 128;
 //   2. the game position, registered in search_settings;
 //   3. the driver and the main search thread (running the root's iterative
 //      deepening, search/root.h), which live as long as the process, then `threads` thread records and their helpers
-//      ("threads=N") and a table of `hash_mb` ("hash=NMB"), Ponder off;
-//   4. new_game(key_seed): the keys drawn once, table and records cleared;
+//      ("threads=N"), Ponder off;
+//   4. new_game(key_seed): the keys drawn once, the records cleared; then a
+//      table of `hash_mb` ("hash=NMB"), as zero pages from the system where
+//      it gives them (not written at start-up), otherwise cleared;
 //   5. the start position.
 // Returns the game position, owned by the engine until the process ends.
 // When the game position, the threads of step 3 or a single thread record

@@ -141,19 +141,21 @@ TEST_F(GoProtocol, ReadyokAtOnceWhile128ThreadsSearchAndQuitEndsTheSearch) {
   send(e, "setoption name Threads value 128\n");
   ASSERT_TRUE(read_line(e, line));
   EXPECT_EQ(line, "threads=128");
+  // The first iteration's line: every thread searches by then. (On two
+  // processors a thread of 128 gets little time, the main one included.)
   send(e, "position startpos\ngo infinite\n");
-  ASSERT_TRUE(read_until(e, "info depth 3 ", &line, nullptr, 20000));
+  ASSERT_TRUE(read_until(e, "info depth 1 ", &line, nullptr, 20000 * SLOW));
   for (int i = 0; i < 5; ++i) {
     auto t0 = std::chrono::steady_clock::now();
     send(e, "isready\n");
-    ASSERT_TRUE(read_until(e, "readyok", &line, nullptr, 5000));
-    EXPECT_LT(ms_since(t0), 2000);
+    ASSERT_TRUE(read_until(e, "readyok", &line, nullptr, 5000 * SLOW));
+    EXPECT_LT(ms_since(t0), 2000 * SLOW);
   }
   send(e, "stop\n");
-  ASSERT_TRUE(read_until(e, "bestmove", &line, nullptr, 5000));
+  ASSERT_TRUE(read_until(e, "bestmove", &line, nullptr, 5000 * SLOW));
   EXPECT_TRUE(is_bestmove_line(line)) << line;
   // Quit in the middle of a search ends the process at once.
   send(e, "go infinite\n");
-  ASSERT_TRUE(read_until(e, "info depth 2 ", &line, nullptr, 20000));
-  quit_ms = 5000;
+  ASSERT_TRUE(read_until(e, "info depth 1 ", &line, nullptr, 20000 * SLOW));
+  quit_ms = 5000 * SLOW;
 }

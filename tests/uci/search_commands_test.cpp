@@ -258,8 +258,8 @@ TEST(SearchCommands, ReadErrorEndsTheEngine) {
   e.pid = pid;
   e.from_engine = out[0];
   lines_t seen;
-  for (std::string line; read_line(e, line, 5000);) seen.push_back(line);
-  EXPECT_EQ(finish(e, 5000), 0);
+  for (std::string line; read_line(e, line, 5000 * SLOW);) seen.push_back(line);
+  EXPECT_EQ(finish(e, 5000 * SLOW), 0);
   const std::string banner = std::string("Varnok " VARNOK_VERSION " ") + varnok::BUILD_TAG + " by Tolvarin";
   EXPECT_EQ(seen, (lines_t{banner, "threads=1", "hash=128MB"}));
 }
