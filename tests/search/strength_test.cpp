@@ -80,6 +80,7 @@ TEST(Strength, LevelsGrowWithTheirNumber) {
 // The node budget is the lower of the level's and a node limit already set;
 // full strength (0) changes nothing.
 TEST(Strength, BudgetJoinsTheOtherLimits) {
+  new_level_game(1);  // no game clock left by an earlier test
   search_limits_t limits;
   limit_to_level(limits, 0);
   EXPECT_EQ(limits.level, 0);
