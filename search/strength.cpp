@@ -35,6 +35,14 @@ constexpr int LEVEL_ANCHOR_COUNT = sizeof LEVEL_ANCHORS / sizeof LEVEL_ANCHORS[0
 // little short.
 constexpr int64_t LEVEL_FULL_CLOCK = 12000;
 
+// A game clock from which on a level's budget grows: twice that of 10+0.1, so
+// that a 10+0.1 game, whose clock rises a little as the increments pile up,
+// never reaches it. Above it the budget grows as the clock to the power
+// LEVEL_SLOW_GROWTH (60+0.6, a clock of 84000: 2.4 times the budget), as a
+// player who has more time sees more (Stockfish's levels search by the clock).
+constexpr int64_t LEVEL_SLOW_CLOCK = 28000;
+constexpr double LEVEL_SLOW_GROWTH = 0.8;
+
 // The clock of this game (0: none noted yet).
 int64_t game_clock = 0;
 
@@ -71,6 +79,13 @@ level_t level_of(int elo) {
 
 uint64_t level_budget(int elo, int64_t clock) {
   const uint64_t nodes = level_of(elo).nodes;
+  if (clock > LEVEL_SLOW_CLOCK) {
+    const double growth =
+        std::pow(static_cast<double>(clock) / static_cast<double>(LEVEL_SLOW_CLOCK), LEVEL_SLOW_GROWTH);
+    // No budget grows beyond the top level's.
+    const auto top = static_cast<double>(LEVEL_ANCHORS[LEVEL_ANCHOR_COUNT - 1].nodes);
+    return static_cast<uint64_t>(std::min(static_cast<double>(nodes) * growth, top));
+  }
   if (clock <= 0 || clock >= LEVEL_FULL_CLOCK) return nodes;
   const auto scaled = static_cast<uint64_t>(static_cast<double>(nodes) * static_cast<double>(clock) /
                                             static_cast<double>(LEVEL_FULL_CLOCK));

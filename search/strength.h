@@ -39,7 +39,8 @@ level_t level_of(int elo);
 // faster clock gives every level a budget that much smaller, so that a level's
 // budget keeps the share of what the clock allows that it has at 10+0.1 (and the
 // levels keep their order where the clock, not the budget, limits the high
-// ones). No budget falls below the lowest level's.
+// ones). No budget falls below the lowest level's. A clock much slower than
+// 10+0.1 gives a larger budget, growing less than in proportion to the clock.
 uint64_t level_budget(int elo, int64_t game_clock);
 
 // Limit a search that plays a move to level elo (0: full strength, nothing
