@@ -24,11 +24,12 @@ constexpr int DEFAULT_LEVEL = 1500;
 
 // What a level searches and how it chooses.
 struct level_t {
-  uint64_t nodes;  // node budget of a move
-  int lines;       // root lines searched, best first
-  double spread;   // cp: a line that scores this much worse is chosen e times less often
-                   // (0: the best line is played)
-  int max_loss;    // cp: lines that score more than this below the best are never chosen
+  uint64_t nodes;      // node budget of a move
+  int lines;           // root lines searched, best first
+  double spread;       // cp: a line that scores this much worse is chosen e times less often
+                       // (0: the best line is played)
+  int max_loss;        // cp: lines that score more than this below the best are never chosen
+  double slow_growth;  // at a clock slower than 10+0.1 the budget grows as the clock to this power
 };
 
 // The parameters of a level (clamped into MIN_LEVEL..MAX_LEVEL).

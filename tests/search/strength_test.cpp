@@ -115,6 +115,9 @@ TEST(Strength, TheClockMovesTheBudget) {
                       std::numeric_limits<int64_t>::max()}) {
       EXPECT_GE(level_budget(elo, c), last) << elo << " " << c;
       EXPECT_LE(level_budget(elo, c), level_of(MAX_LEVEL).nodes) << elo << " " << c;
+      if (elo < MAX_LEVEL) {
+        EXPECT_LE(level_budget(elo, c), level_budget(elo + 50, c)) << elo << " " << c;
+      }
       last = level_budget(elo, c);
     }
     for (int64_t c : {clock(5000, 50), clock(1000, 10), clock(100, 0)}) {
