@@ -105,7 +105,7 @@ void limit_to_level(search_limits_t& limits, int elo) {
 }
 
 void note_game_clock(int64_t time, int64_t inc) {
-  game_clock = std::max(game_clock, std::max<int64_t>(time, 0) + LEVEL_CLOCK_MOVES * std::max<int64_t>(inc, 0));
+  if (game_clock == 0) game_clock = std::max<int64_t>(time, 0) + LEVEL_CLOCK_MOVES * std::max<int64_t>(inc, 0);
 }
 
 int level_lines(int level, int shown) { return level ? std::max(shown, level_of(level).lines) : shown; }

@@ -50,8 +50,9 @@ uint64_t level_budget(int elo, int64_t game_clock);
 void limit_to_level(search_limits_t& limits, int elo);
 
 // The clock of a go line of this game (time and increment of the side to move,
-// ms). The game's clock is the largest time + LEVEL_CLOCK_MOVES * increment
-// noted since the last new_level_game: that of its first move, as it was set.
+// ms). The game's clock is time + LEVEL_CLOCK_MOVES * increment of the first
+// such line since the last new_level_game: the clock the game was set to, not
+// what the increments pile up on it later, so a level plays the same all game.
 constexpr int LEVEL_CLOCK_MOVES = 40;
 void note_game_clock(int64_t time, int64_t inc);
 

@@ -141,16 +141,21 @@ TEST(Strength, TheClockMovesTheBudget) {
     limit_to_level(limits, 2300);
     return limits.node_limit;
   };
+  // A game keeps the clock of its first move: neither the time it loses nor
+  // what its increments pile up on it (a 10+0.1 game's clock can reach 33 s
+  // when the level moves in milliseconds) move the budget.
   new_level_game(1);
-  note_game_clock(5000, 50);
-  EXPECT_EQ(budget_now(), level_budget(2300, clock(5000, 50)));
   note_game_clock(10000, 100);
-  note_game_clock(3000, 100);  // later in the same game
-  EXPECT_EQ(budget_now(), level_of(2300).nodes);
+  for (const int64_t later : {3000, 25000, 60000}) {
+    note_game_clock(later, 100);
+    EXPECT_EQ(budget_now(), level_of(2300).nodes) << later;
+  }
   new_level_game(1);
   EXPECT_EQ(budget_now(), level_of(2300).nodes);
   note_game_clock(-5, -5);  // nonsense: as no clock
   EXPECT_EQ(budget_now(), level_of(2300).nodes);
+  note_game_clock(5000, 50);
+  EXPECT_EQ(budget_now(), level_budget(2300, clock(5000, 50)));
 }
 
 TEST(Strength, ChoiceFallsWithTheLossAndNeverGivesAPieceAway) {
