@@ -14,19 +14,23 @@ namespace {
 // The levels are set by these anchors, fitted by games at 10+0.1 against
 // Stockfish 15.1 at the same UCI_Elo (bench/levels.py); the ends of the range
 // are extrapolated. Between two anchors the node budget grows geometrically,
-// the spread and the largest loss change linearly, and the lines are the lower
-// anchor's. From 2600 on a level plays its best line: its budget is more than
-// a fast clock lets it search, and only slower clocks feel it.
+// the spread, the largest loss and the slow-clock growth change linearly, and
+// the lines are the lower anchor's. From 2600 on a level plays its best line:
+// its budget is more than a fast clock lets it search, and only slower clocks
+// feel it. The slow-clock growth is fitted at 60+0.6: a low level gains more
+// from each doubling of its small budget, so its budget grows less.
 struct level_anchor_t {
   int elo;
   uint64_t nodes;
   double spread;
   int max_loss;
   int lines;
+  double slow_growth;
 };
 constexpr level_anchor_t LEVEL_ANCHORS[] = {
-    {1350, 1500, 70, 350, 4}, {1400, 2000, 60, 300, 4}, {1700, 8000, 35, 200, 4},   {2000, 100000, 12, 60, 4},
-    {2300, 180000, 0, 0, 1},  {2600, 3000000, 0, 0, 1}, {2850, 100000000, 0, 0, 1},
+    {1350, 1500, 70, 350, 4, 0.4},   {1400, 2000, 60, 300, 4, 0.4}, {1700, 8000, 35, 200, 4, 0.4},
+    {2000, 100000, 12, 60, 4, 0.6},  {2300, 180000, 0, 0, 1, 0.8},  {2600, 3000000, 0, 0, 1, 0.8},
+    {2850, 100000000, 0, 0, 1, 0.8},
 };
 constexpr int LEVEL_ANCHOR_COUNT = sizeof LEVEL_ANCHORS / sizeof LEVEL_ANCHORS[0];
 
@@ -34,6 +38,14 @@ constexpr int LEVEL_ANCHOR_COUNT = sizeof LEVEL_ANCHORS / sizeof LEVEL_ANCHORS[0
 // has its full budget: below 10+0.1 (14000), with room for a first clock sent a
 // little short.
 constexpr int64_t LEVEL_FULL_CLOCK = 12000;
+
+// A game clock from which on a level's budget grows: twice that of 10+0.1, so
+// that a 10+0.1 game, whose clock rises a little as the increments pile up,
+// never reaches it. Above it the budget grows as the clock to the power of the
+// level's slow-clock growth (60+0.6, a clock of 84000: 1.55 times the budget at
+// 1700, 2.4 times at 2300), as a player who has more time sees more
+// (Stockfish's levels search by the clock).
+constexpr int64_t LEVEL_SLOW_CLOCK = 28000;
 
 // The clock of this game (0: none noted yet).
 int64_t game_clock = 0;
@@ -66,11 +78,19 @@ level_t level_of(int elo) {
   l.lines = t < 1 ? a.lines : b.lines;
   l.spread = a.spread + (b.spread - a.spread) * t;
   l.max_loss = static_cast<int>(std::lround(a.max_loss + (b.max_loss - a.max_loss) * t));
+  l.slow_growth = a.slow_growth + (b.slow_growth - a.slow_growth) * t;
   return l;
 }
 
 uint64_t level_budget(int elo, int64_t clock) {
-  const uint64_t nodes = level_of(elo).nodes;
+  const level_t l = level_of(elo);
+  const uint64_t nodes = l.nodes;
+  if (clock > LEVEL_SLOW_CLOCK) {
+    const double growth = std::pow(static_cast<double>(clock) / static_cast<double>(LEVEL_SLOW_CLOCK), l.slow_growth);
+    // No budget grows beyond the top level's.
+    const auto top = static_cast<double>(LEVEL_ANCHORS[LEVEL_ANCHOR_COUNT - 1].nodes);
+    return static_cast<uint64_t>(std::min(static_cast<double>(nodes) * growth, top));
+  }
   if (clock <= 0 || clock >= LEVEL_FULL_CLOCK) return nodes;
   const auto scaled = static_cast<uint64_t>(static_cast<double>(nodes) * static_cast<double>(clock) /
                                             static_cast<double>(LEVEL_FULL_CLOCK));
@@ -85,7 +105,7 @@ void limit_to_level(search_limits_t& limits, int elo) {
 }
 
 void note_game_clock(int64_t time, int64_t inc) {
-  game_clock = std::max(game_clock, std::max<int64_t>(time, 0) + LEVEL_CLOCK_MOVES * std::max<int64_t>(inc, 0));
+  if (game_clock == 0) game_clock = std::max<int64_t>(time, 0) + LEVEL_CLOCK_MOVES * std::max<int64_t>(inc, 0);
 }
 
 int level_lines(int level, int shown) { return level ? std::max(shown, level_of(level).lines) : shown; }

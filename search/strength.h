@@ -24,11 +24,12 @@ constexpr int DEFAULT_LEVEL = 1500;
 
 // What a level searches and how it chooses.
 struct level_t {
-  uint64_t nodes;  // node budget of a move
-  int lines;       // root lines searched, best first
-  double spread;   // cp: a line that scores this much worse is chosen e times less often
-                   // (0: the best line is played)
-  int max_loss;    // cp: lines that score more than this below the best are never chosen
+  uint64_t nodes;      // node budget of a move
+  int lines;           // root lines searched, best first
+  double spread;       // cp: a line that scores this much worse is chosen e times less often
+                       // (0: the best line is played)
+  int max_loss;        // cp: lines that score more than this below the best are never chosen
+  double slow_growth;  // at a clock slower than 10+0.1 the budget grows as the clock to this power
 };
 
 // The parameters of a level (clamped into MIN_LEVEL..MAX_LEVEL).
@@ -39,7 +40,8 @@ level_t level_of(int elo);
 // faster clock gives every level a budget that much smaller, so that a level's
 // budget keeps the share of what the clock allows that it has at 10+0.1 (and the
 // levels keep their order where the clock, not the budget, limits the high
-// ones). No budget falls below the lowest level's.
+// ones). No budget falls below the lowest level's. A clock much slower than
+// 10+0.1 gives a larger budget, growing less than in proportion to the clock.
 uint64_t level_budget(int elo, int64_t game_clock);
 
 // Limit a search that plays a move to level elo (0: full strength, nothing
@@ -48,8 +50,9 @@ uint64_t level_budget(int elo, int64_t game_clock);
 void limit_to_level(search_limits_t& limits, int elo);
 
 // The clock of a go line of this game (time and increment of the side to move,
-// ms). The game's clock is the largest time + LEVEL_CLOCK_MOVES * increment
-// noted since the last new_level_game: that of its first move, as it was set.
+// ms). The game's clock is time + LEVEL_CLOCK_MOVES * increment of the first
+// such line since the last new_level_game: the clock the game was set to, not
+// what the increments pile up on it later, so a level plays the same all game.
 constexpr int LEVEL_CLOCK_MOVES = 40;
 void note_game_clock(int64_t time, int64_t inc);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -101,11 +102,24 @@ TEST(Strength, BudgetJoinsTheOtherLimits) {
 // clock shrinks them (2300's to about half at 5+0.05), never
 // below the lowest level's, and the levels keep their order. A game's clock
 // is the largest it was sent; a new game forgets it.
-TEST(Strength, FastClocksShrinkTheBudget) {
+TEST(Strength, TheClockMovesTheBudget) {
   const auto clock = [](int64_t time, int64_t inc) { return time + LEVEL_CLOCK_MOVES * inc; };
   for (int elo = MIN_LEVEL; elo <= MAX_LEVEL; elo += 50) {
-    for (int64_t c : {int64_t{0}, clock(10000, 100), clock(60000, 600), clock(180000, 0)})
+    // No clock, 10+0.1 and what a 10+0.1 game's clock can rise to: the budget
+    // the levels were fitted with.
+    for (int64_t c : {int64_t{0}, clock(10000, 100), clock(20000, 100), clock(15000, 300)})
       EXPECT_EQ(level_budget(elo, c), level_of(elo).nodes) << elo << " " << c;
+    // Slower clocks: more, growing with the clock, never beyond the top level's.
+    uint64_t last = level_of(elo).nodes;
+    for (int64_t c : {clock(30000, 0), clock(60000, 600), clock(180000, 2000), clock(5400000, 30000),
+                      std::numeric_limits<int64_t>::max()}) {
+      EXPECT_GE(level_budget(elo, c), last) << elo << " " << c;
+      EXPECT_LE(level_budget(elo, c), level_of(MAX_LEVEL).nodes) << elo << " " << c;
+      if (elo < MAX_LEVEL) {
+        EXPECT_LE(level_budget(elo, c), level_budget(elo + 50, c)) << elo << " " << c;
+      }
+      last = level_budget(elo, c);
+    }
     for (int64_t c : {clock(5000, 50), clock(1000, 10), clock(100, 0)}) {
       EXPECT_LE(level_budget(elo, c), level_of(elo).nodes) << elo << " " << c;
       EXPECT_GE(level_budget(elo, c), level_of(MIN_LEVEL).nodes) << elo << " " << c;
@@ -118,22 +132,30 @@ TEST(Strength, FastClocksShrinkTheBudget) {
   EXPECT_GT(share, 0.3);
   EXPECT_LT(share, 0.7);
   EXPECT_LT(level_budget(2300, clock(1000, 10)), level_budget(2300, clock(5000, 50)));
+  const double slow = static_cast<double>(level_budget(2300, clock(60000, 600))) / level_of(2300).nodes;
+  EXPECT_GT(slow, 2.0);
+  EXPECT_LT(slow, 3.0);
 
   const auto budget_now = [] {
     search_limits_t limits;
     limit_to_level(limits, 2300);
     return limits.node_limit;
   };
+  // A game keeps the clock of its first move: neither the time it loses nor
+  // what its increments pile up on it (a 10+0.1 game's clock can reach 33 s
+  // when the level moves in milliseconds) move the budget.
   new_level_game(1);
-  note_game_clock(5000, 50);
-  EXPECT_EQ(budget_now(), level_budget(2300, clock(5000, 50)));
   note_game_clock(10000, 100);
-  note_game_clock(3000, 100);  // later in the same game
-  EXPECT_EQ(budget_now(), level_of(2300).nodes);
+  for (const int64_t later : {3000, 25000, 60000}) {
+    note_game_clock(later, 100);
+    EXPECT_EQ(budget_now(), level_of(2300).nodes) << later;
+  }
   new_level_game(1);
   EXPECT_EQ(budget_now(), level_of(2300).nodes);
   note_game_clock(-5, -5);  // nonsense: as no clock
   EXPECT_EQ(budget_now(), level_of(2300).nodes);
+  note_game_clock(5000, 50);
+  EXPECT_EQ(budget_now(), level_budget(2300, clock(5000, 50)));
 }
 
 TEST(Strength, ChoiceFallsWithTheLossAndNeverGivesAPieceAway) {

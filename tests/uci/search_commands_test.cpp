@@ -578,7 +578,9 @@ TEST(SearchCommands, SettingsUnderAnAddressLimitKeepWhatTheEngineHas) {
        "threads="},
       {33000, "setoption name Hash value 1\nsetoption name Threads value 64\nsetoption name Threads value 64\n",
        "threads="},
-      {200000, "setoption name Hash value 32768\nsetoption name Hash value 128\n", "hash=128MB"},
+      // Room beside the 128 MB table for what the C library reserves for each
+      // thread's allocations (up to 64 MB of address space apiece).
+      {512000, "setoption name Hash value 32768\nsetoption name Hash value 128\n", "hash=128MB"},
   };
   for (const auto& c : cases) {
     const std::string context = "ulimit -v " + std::to_string(c.limit_kb) + ": " + c.settings;

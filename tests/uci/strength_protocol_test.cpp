@@ -159,8 +159,8 @@ TEST(Strength, LowLevelAnswersQuickly) {
 }
 
 // The clock of a game's go lines sets a level's budget: 2300 searches fewer
-// nodes in a game at 3+0 than its 180000 in a game at a slow clock.
-TEST(Strength, FastClockGameSearchesFewerNodes) {
+// nodes in a game at 3+0 than its 180000 at 10+0.1, and more at 10+0.
+TEST(Strength, TheGameClockSetsTheBudget) {
   engine_process_t e = level_engine(2300);
   const auto nodes_of_move = [&e](const char* go) {
     send(e, std::string("ucinewgame\nposition startpos moves e2e4 e7e5\n") + go + "\n");
@@ -176,11 +176,13 @@ TEST(Strength, FastClockGameSearchesFewerNodes) {
     return nodes;
   };
   const int64_t fast = nodes_of_move("go wtime 3000 btime 3000");
+  const int64_t fitted = nodes_of_move("go wtime 10000 btime 10000 winc 100 binc 100");
   const int64_t slow = nodes_of_move("go wtime 600000 btime 600000");
   EXPECT_GT(fast, 0);
   EXPECT_LT(fast, 100000);
-  EXPECT_GT(slow, 150000);
-  EXPECT_LE(slow, 200000);
+  EXPECT_GT(fitted, 150000);
+  EXPECT_LE(fitted, 200000);
+  EXPECT_GT(slow, 1000000);
   send(e, "quit\n");
   EXPECT_EQ(finish(e), 0);
 }
