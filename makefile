@@ -143,7 +143,10 @@ endif
 
 # WebAssembly. The engine runs in threads of its own (main too, so that the
 # JavaScript event loop stays free to pass input and output, see
-# uci/wasm_host.js); the memory grows with Hash up to 2 GB. It runs under node
+# uci/wasm_host.js); the memory grows with Hash up to 2 GB. It starts small
+# (32 MB, room for the stacks and records) so that the start-up table comes
+# from grown memory, which is zero and stays unwritten until searches use it
+# (core/large_pages_wasm.cpp). It runs under node
 # and in a web worker, the two places that can host an engine that blocks.
 #
 # The single build has no threads, for the pages that cannot share memory
@@ -155,7 +158,7 @@ EMXX ?= em++
 WASM_DIR := build-make/wasm
 WASM_OBJECTS := $(patsubst %.cpp,$(WASM_DIR)/%.o,$(filter-out $(NATIVE_ONLY) $(SINGLE_ONLY),$(ALL_SOURCES)))
 WASM_FLAGS = -O3 -DNDEBUG -flto -pthread
-WASM_MEMORY = -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sMAXIMUM_MEMORY=2147483648
+WASM_MEMORY = -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sMAXIMUM_MEMORY=2147483648
 WASM_LINK = -sENVIRONMENT=node,worker -sPROXY_TO_PTHREAD -sEXIT_RUNTIME=1 -sPTHREAD_POOL_SIZE=4 $(WASM_MEMORY) \
   -sEXPORTED_RUNTIME_METHODS=ccall -Wno-pthreads-mem-growth --pre-js uci/wasm_host.js
 SINGLE_DIR := build-make/wasm-single

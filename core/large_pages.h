@@ -29,8 +29,8 @@ void advise_large_pages(void* p, uint64_t bytes);
 // the same room; there a LARGE_PAGE alignment that leaves no room for the
 // slack of aligning gives a block on ordinary pages instead (large pages only
 // make it faster). Give it back with free_aligned and the same `bytes`.
-// *zero_pages, when given, tells whether the block comes from the system as
-// pages never written (all zero bytes), as a new mapping does.
+// *zero_pages, when given, tells whether the block is all zero bytes, most of
+// it pages never written, as a new mapping or grown WebAssembly memory is.
 void* allocate_aligned(uint64_t bytes, uint64_t align, bool* zero_pages = nullptr);
 void free_aligned(void* p, uint64_t bytes);
 

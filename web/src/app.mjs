@@ -22,6 +22,10 @@ const ANALYSIS_UPDATE_MS = 100;
 const CLOCK_TICK_MS = 100;
 // The engine's command line: --extended offers MultiPV and the levels.
 const ENGINE_ARGS = ["--extended"];
+// The engine's table (MB), set before its first search; ?hash=N asks for another.
+// Smaller than the engine's own default: a page's memory lies on small pages,
+// where a large table costs more speed than natively, and a phone's tab memory.
+const ENGINE_HASH_MB = 64;
 const opened = performance.now();
 
 const $ = (id) => document.getElementById(id);
@@ -609,6 +613,11 @@ function fillThreads() {
   ui.threads.value = String(wanted >= 1 && wanted <= usable ? wanted : Math.min(4, usable));
 }
 
+function tableSize() {
+  const wanted = Number(new URLSearchParams(location.search).get("hash"));
+  return Number.isInteger(wanted) && wanted >= 1 ? wanted : ENGINE_HASH_MB;
+}
+
 // The game from the address or from the last visit.
 function restoreGame() {
   const saved = load(localStorage);
@@ -647,6 +656,7 @@ async function startEngine() {
     session = await EngineSession.start({
       threads: Number(ui.threads.value),
       args: ENGINE_ARGS,
+      options: { Hash: tableSize() },
       onExit: (status) => {
         state.engine = "stopped";
         state.engineText = `The engine stopped (status ${status})`;

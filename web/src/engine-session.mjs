@@ -49,7 +49,8 @@ export class EngineSession {
     );
   }
 
-  static async start({ threads = 1, args, onExit } = {}) {
+  // Starts the engine and sets `options` (name: value) before it is ready.
+  static async start({ threads = 1, args, options = {}, onExit } = {}) {
     const engine = await createEngine({ threads, args });
     const session = new EngineSession(engine, { onExit });
     const reply = await session.command(["uci"], (l) => l === "uciok");
@@ -57,7 +58,7 @@ export class EngineSession {
       const m = /^option name (.+?) type /.exec(l);
       if (m) session.options.add(m[1]);
     }
-    await session.command(["isready"], (l) => l === "readyok");
+    await session.configure(options);
     return session;
   }
 

@@ -1,6 +1,6 @@
 // What players expect of an online board: levels, dots and check, clock and
 // resign, navigation, PGN out and in, the address and a reload, the engine's
-// end, labels and keys, the dark theme and the phone layout.
+// end and its table, labels and keys, the dark theme and the phone layout.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
@@ -265,6 +265,29 @@ test("the engine ending is noticed: pending commands settle, the page says so an
     await p.page.waitForFunction(() => Number(document.querySelector('[data-testid="analysis"]').dataset.depth) >= 6);
     await p.click("stop");
   }));
+
+// How much of the engine's table (per mille, its hashfull) a search of a fixed
+// number of nodes fills: about twice as much of a table half as large.
+async function tableFilled(p) {
+  const reply = await p.page.evaluate(() =>
+    window.varnok.session.command(["ucinewgame", "position startpos", "go nodes 3000000"], (l) =>
+      l.startsWith("bestmove"),
+    ),
+  );
+  return Number(/ hashfull (\d+) /.exec(reply.filter((l) => / hashfull /.test(l)).pop())[1]);
+}
+
+test("the page gives the engine a table smaller than its default; ?hash=N asks for another", async () => {
+  let smaller, engineDefault;
+  await withPage(async (p) => {
+    smaller = await tableFilled(p);
+  }, "?threads=1");
+  await withPage(async (p) => {
+    engineDefault = await tableFilled(p);
+  }, "?threads=1&hash=128");
+  // Natively, over six draws of the keys: 176-209 of 128 MB, 338-368 of 64 MB.
+  assert.ok(smaller > 1.3 * engineDefault, `filled ${smaller} of the page's table, ${engineDefault} of 128 MB`);
+});
 
 test("every control has a name for screen readers; a move can be typed", () =>
   withPage(async (p) => {

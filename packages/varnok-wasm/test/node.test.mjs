@@ -1,5 +1,6 @@
 // The package under node, as an app uses it: start, UCI, a search, bad input, quit.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { test } from "node:test";
 import { createEngine, engineSupported } from "varnok-wasm";
 
@@ -65,6 +66,30 @@ test("uci, isready, go depth, bad input and quit", async () => {
 
   assert.equal(await engine.quit(), 0);
   assert.throws(() => engine.send("isready"), /ended/);
+});
+
+// The start-up table (128 MB) is grown memory, zero without being written: a
+// fresh process holds far less than it once the engine is ready. Each build in
+// a process of its own, so that no engine before it is in the figure.
+test("the start-up table is not written", () => {
+  const TABLE_MB = 128;
+  const script = `
+    const { createEngine } = await import("varnok-wasm");
+    const before = process.memoryUsage().rss;
+    const engine = await createEngine(JSON.parse(process.argv[1]));
+    await new Promise((ready) => {
+      engine.addListener((l) => l === "readyok" && ready());
+      engine.send("isready");
+    });
+    console.log((process.memoryUsage().rss - before) / 2 ** 20);
+    await engine.quit();`;
+  for (const options of [{}, { single: true }]) {
+    const cwd = new URL("..", import.meta.url);
+    const mb = Number(
+      execFileSync(process.execPath, ["--input-type=module", "-e", script, JSON.stringify(options)], { cwd }),
+    );
+    assert.ok(mb < TABLE_MB, `${JSON.stringify(options)}: ${mb.toFixed(0)} MB more once ready`);
+  }
 });
 
 test("threads", async () => {

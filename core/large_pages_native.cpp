@@ -1,3 +1,5 @@
+// core/large_pages_native.cpp: aligned blocks for the native builds (Linux,
+// Windows, and the heap elsewhere).
 #include "core/large_pages.h"
 
 #include <cstdlib>
