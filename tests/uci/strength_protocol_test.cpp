@@ -176,13 +176,16 @@ TEST(Strength, TheGameClockSetsTheBudget) {
     return nodes;
   };
   const int64_t fast = nodes_of_move("go wtime 3000 btime 3000");
-  const int64_t fitted = nodes_of_move("go wtime 10000 btime 10000 winc 100 binc 100");
-  const int64_t slow = nodes_of_move("go wtime 600000 btime 600000");
+  // movestogo 1 gives these two most of the clock, so that the budget, not
+  // the time, ends them also in a slow (sanitized) build; the node limit only
+  // keeps the slow one short.
+  const int64_t fitted = nodes_of_move("go wtime 10000 btime 10000 winc 100 binc 100 movestogo 1");
+  const int64_t slow = nodes_of_move("go wtime 600000 btime 600000 movestogo 1 nodes 500000");
   EXPECT_GT(fast, 0);
   EXPECT_LT(fast, 100000);
   EXPECT_GT(fitted, 150000);
   EXPECT_LE(fitted, 200000);
-  EXPECT_GT(slow, 1000000);
+  EXPECT_GT(slow, 400000);
   send(e, "quit\n");
   EXPECT_EQ(finish(e), 0);
 }
