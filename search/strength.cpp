@@ -39,9 +39,8 @@ constexpr int LEVEL_ANCHOR_COUNT = sizeof LEVEL_ANCHORS / sizeof LEVEL_ANCHORS[0
 // little short.
 constexpr int64_t LEVEL_FULL_CLOCK = 12000;
 
-// A game clock from which on a level's budget grows: twice that of 10+0.1, so
-// that a 10+0.1 game, whose clock rises a little as the increments pile up,
-// never reaches it. Above it the budget grows as the clock to the power of the
+// A game clock from which on a level's budget grows: twice that of 10+0.1, well
+// clear of it and of a first clock sent a little long. Above it the budget grows as the clock to the power of the
 // level's slow-clock growth (60+0.6, a clock of 84000: 1.55 times the budget at
 // 1700, 2.4 times at 2300), as a player who has more time sees more
 // (Stockfish's levels search by the clock).
@@ -84,7 +83,7 @@ level_t level_of(int elo) {
 
 uint64_t level_budget(int elo, int64_t clock) {
   const level_t l = level_of(elo);
-  const uint64_t nodes = l.nodes;
+  const uint64_t nodes = l.nodes;  // as fitted at 10+0.1
   if (clock > LEVEL_SLOW_CLOCK) {
     const double growth = std::pow(static_cast<double>(clock) / static_cast<double>(LEVEL_SLOW_CLOCK), l.slow_growth);
     // No budget grows beyond the top level's.
